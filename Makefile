@@ -1,0 +1,50 @@
+# Two commands on a fresh machine: `make run` and `make test`.
+JOBS ?= 2
+PACKAGES := g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libadplug-dev seabios \
+            libgtest-dev googletest libgmock-dev xvfb xauth xdotool tmux imagemagick python3 \
+            libbenchmark-dev
+STAMP := build/.deps-ok
+
+.PHONY: all deps build debug asan run test bench clean
+
+all: build
+
+$(STAMP):
+	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  echo "installing:$$missing"; \
+	  SUDO=$$( [ "$$(id -u)" = 0 ] || echo sudo ); \
+	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $$missing; \
+	fi
+	@mkdir -p build && touch $(STAMP)
+
+deps:
+	@rm -f $(STAMP)
+	@$(MAKE) --no-print-directory $(STAMP)
+
+build: $(STAMP)
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+	@ln -sf release/qmorix build/qmorix
+
+debug: $(STAMP)
+	cmake --preset debug >/dev/null
+	cmake --build --preset debug -j $(JOBS)
+
+asan: $(STAMP)
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS)
+
+run: build
+	./build/qmorix --dir=samples
+
+test: build asan
+	ctest --preset release -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+bench: build
+	cmake --build --preset release --target qm_bench -j $(JOBS)
+	./bench/run_all.sh
+
+clean:
+	rm -rf build

@@ -1,0 +1,11 @@
+# The built-in data: VGA fonts read from the distribution's VGA BIOS image at build time, the
+# embedded music module and the browser frame.
+set(QM_VGA_ROM /usr/share/seabios/vgabios-stdvga.bin)
+set(QM_FONT_CPP ${CMAKE_CURRENT_BINARY_DIR}/gen/vga_fonts.cpp)
+add_custom_command(OUTPUT ${QM_FONT_CPP}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/gen
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/extract_vga_fonts.py ${QM_VGA_ROM} ${QM_FONT_CPP}
+    DEPENDS ${PROJECT_SOURCE_DIR}/tools/extract_vga_fonts.py ${QM_VGA_ROM}
+    COMMENT "Extracting the VGA fonts")
+target_sources(qm_data PRIVATE ${QM_FONT_CPP})
+target_include_directories(qm_data PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)

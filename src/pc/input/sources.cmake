@@ -1,0 +1,3 @@
+# Sources of this folder, added to qm_pc.
+target_sources(qm_pc PRIVATE
+)

@@ -1,0 +1,105 @@
+// The emulated PC: it owns every device and service and the clock that drives them. The
+// program talks to it as to the real machine (ports, memory, software interrupts, DOS); a
+// front end drives it through the Host interface.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "pc/bios_data_area.h"
+#include "pc/clock.h"
+#include "pc/cpu_probe.h"
+#include "pc/host.h"
+#include "pc/profile.h"
+#include "pc/regs.h"
+#include "pc/dos/dos.h"
+#include "pc/input/keyboard_buffer.h"
+#include "pc/input/mouse_driver.h"
+#include "pc/runtime/runtime.h"
+#include "pc/video/vga.h"
+#include "pc/video/video_bios.h"
+
+namespace pc {
+
+class Machine {
+public:
+    // `host` drives the machine; it must outlive it. `dos_root` is the host directory that
+    // the profile's drive maps (normally "/"); `start_dir` the host directory current at start.
+    Machine(const Profile& profile, Host& host, const std::string& dos_root, const std::string& start_dir);
+    ~Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    const Profile& profile() const { return m_profile; }
+    Host& host() { return m_host; }
+
+    // Port I/O, byte wide.
+    uint8_t in(uint16_t port);
+    void out(uint16_t port, uint8_t value);
+
+    // Software interrupts that take and give registers only (10h, 15h, 16h, 21h functions
+    // without buffers, 2Fh, 33h). DOS services with buffers are typed: see dos().
+    void int86(uint8_t number, Regs& regs);
+
+    // Devices and services.
+    Vga& vga() { return m_vga; }
+    const Vga& vga() const { return m_vga; }
+    VideoBios& video_bios() { return m_video_bios; }
+    BiosDataArea& bda() { return m_bda; }
+    const BiosDataArea& bda() const { return m_bda; }
+    KeyboardBuffer& keyboard() { return m_keyboard; }
+    MouseDriver& mouse() { return m_mouse; }
+    Dos& dos() { return *m_dos; }
+    Runtime& runtime() { return *m_runtime; }
+    CpuProbe& cpu() { return m_cpu; }
+
+    // Time. now_ns() is machine time; frame() counts vertical retraces since power-on.
+    int64_t now_ns() const { return m_now_ns; }
+    uint64_t frame() const { return m_frame; }
+    bool in_vertical_retrace() const;
+    // Runs the clock forward to `t_ns`, delivering retraces and timer ticks on the way.
+    void advance_to(int64_t t_ns);
+    // The program waits: the host may sleep until `until_ns`; the clock moves to where it let
+    // time pass to.
+    void idle(int64_t until_ns, WaitReason reason);
+    // A poll of the keyboard found it empty: let one frame pass (or less, when input comes).
+    void idle_for_input();
+    void delay_ms(int ms);
+    int64_t next_retrace_ns() const { return m_next_retrace_ns; }
+    int64_t retrace_end_ns() const;
+
+    // Called on every timer tick (interrupt 1Ch) on the machine's clock. Returns an id for
+    // remove_tick_handler.
+    int add_tick_handler(std::function<void()> handler);
+    void remove_tick_handler(int id);
+
+    // The video mode changed its refresh rate: the next retrace comes on the new timing.
+    void retime_display();
+
+private:
+    uint8_t read_input_status();
+
+    Profile m_profile;
+    Host& m_host;
+    Vga m_vga;
+    VideoBios m_video_bios;
+    BiosDataArea m_bda;
+    KeyboardBuffer m_keyboard;
+    MouseDriver m_mouse;
+    CpuProbe m_cpu;
+    std::unique_ptr<Dos> m_dos;
+    std::unique_ptr<Runtime> m_runtime;
+
+    int64_t m_now_ns = 0;
+    uint64_t m_frame = 0;
+    int64_t m_frame_epoch_ns = 0;     // time of retrace number m_frames_since_epoch = 0
+    uint64_t m_frames_since_epoch = 0;
+    int64_t m_next_retrace_ns = 0;
+    int64_t m_next_tick = 1;
+    uint8_t m_last_status = 0xff;
+    std::vector<std::pair<int, std::function<void()>>> m_tick_handlers;
+    int m_next_tick_id = 1;
+};
+
+}  // namespace pc

@@ -1,0 +1,72 @@
+// The language run time the program was written against: its heap, its exit procedures and
+// halt, its command line, and its console driver. The program reaches it through the machine.
+#pragma once
+#include <cstdint>
+#include <source_location>
+#include <string>
+#include <vector>
+
+#include "pc/runtime/console_driver.h"
+#include "pc/runtime/heap.h"
+
+namespace pc {
+
+class Machine;
+
+// The run time's halt: thrown to unwind to the top of the run, where the exit procedures run.
+// `error_address_set` marks a run-time error (the exit code then holds the error number).
+struct Halt {
+    int exit_code = 0;
+};
+
+struct RunError {
+    int code = 0;
+    uint16_t segment = 0;  // a code location in two parts: module and line
+    uint16_t offset = 0;
+};
+
+// The two-part code location of a source position, stable across runs of the same build.
+RunError make_run_error(int code, std::source_location where);
+
+class Runtime {
+public:
+    Runtime(Machine& machine, uint32_t heap_bytes);
+
+    Heap& heap() { return m_heap; }
+    ConsoleDriver& crt() { return m_crt; }
+
+    // The command line's parameters: the blank-separated words after the program name.
+    void set_command_line(std::vector<std::string> params) { m_params = std::move(params); }
+    int param_count() const { return static_cast<int>(m_params.size()); }
+    const std::string& param(int i) const { return m_params[i - 1]; }  // 1-based
+
+    // Halt(code): ends the program through the exit procedures. Never returns.
+    [[noreturn]] void halt(int exit_code);
+    // A run-time error at the caller's location. Never returns.
+    [[noreturn]] void run_error(int code, std::source_location where = std::source_location::current());
+
+    // The termination state the exit procedures read and change.
+    int exit_code = 0;
+    bool error_address_set = false;
+    uint16_t error_segment = 0;
+    uint16_t error_offset = 0;
+
+    // The exit procedure chain: the installed procedure runs at the end; a procedure that
+    // wants the chain to go on installs the one it replaced, as on DOS.
+    using ExitProc = void (*)(void* context);
+    struct ExitHandler {
+        ExitProc proc = nullptr;
+        void* context = nullptr;
+    };
+    ExitHandler exit_proc;
+    // Runs the chain until no procedure is installed. Called once by the top of the run.
+    void run_exit_procedures();
+
+private:
+    Machine& m_machine;
+    Heap m_heap;
+    ConsoleDriver m_crt;
+    std::vector<std::string> m_params;
+};
+
+}  // namespace pc

@@ -1,0 +1,50 @@
+// The VGA as the program sees it: its registers behind their ports, its memory, and what the
+// BIOS set it up as (the display kind and size the renderer draws).
+//
+//  3C0h/3C1h attribute controller   3C4h/3C5h sequencer          3C7h-3C9h DAC
+//  3CEh/3CFh graphics controller    3D4h/3D5h CRT controller     3DAh input status 1 (read;
+//                                   bit 3 vertical retrace, bit 0 display disabled)
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "pc/video/vga_attribute.h"
+#include "pc/video/vga_crtc.h"
+#include "pc/video/vga_dac.h"
+
+namespace pc {
+
+enum class DisplayKind : uint8_t {
+    text,      // mode 3: 80 x 25 cells from the text memory
+    linear8,   // 256 colours, one byte a pixel from the graphics memory (13h, VESA modes)
+    planar4,   // 16 colours in four planes (12h)
+};
+
+constexpr size_t TEXT_MEMORY_BYTES = 32 * 1024;
+constexpr size_t GRAPHICS_MEMORY_BYTES = 2 * 1024 * 1024;
+
+struct Vga {
+    VgaDac dac;
+    VgaCrtc crtc;
+    VgaAttribute attribute;
+    std::array<uint8_t, 8> sequencer{};
+    uint8_t sequencer_index = 0;
+    std::array<uint8_t, 9> graphics{};
+    uint8_t graphics_index = 0;
+    uint8_t misc_output = 0x67;
+
+    // The colour text memory at B800h.
+    std::array<uint8_t, TEXT_MEMORY_BYTES> text{};
+    // The graphics memory: linear for the 256-colour modes, four 64 KB planes for 12h.
+    std::vector<uint8_t> graphics_memory = std::vector<uint8_t>(GRAPHICS_MEMORY_BYTES);
+
+    DisplayKind kind = DisplayKind::text;
+    int width_px = 720;
+    int height_px = 400;
+    int refresh_hz = 70;
+    // Bytes from one pixel row to the next in graphics memory (linear8).
+    int bytes_per_row = 0;
+};
+
+}  // namespace pc

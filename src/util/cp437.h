@@ -1,0 +1,26 @@
+// Code page 437, the PC's character set: its glyphs as Unicode, for front ends that show text
+// as text (standard output, a terminal, JSON dumps).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace util {
+
+// The Unicode code point of the glyph the VGA shows for a CP437 byte. The control range 00h-1Fh
+// and 7Fh map to their pictographs (☺, ♥, ⌂ ...), 00h to a blank.
+char32_t cp437_to_unicode(uint8_t byte);
+
+void append_utf8(std::string& out, char32_t code_point);
+
+// CP437 bytes as UTF-8, every byte shown as its glyph.
+std::string cp437_to_utf8(std::string_view bytes);
+
+// CP437 text as a teletype prints it: LF, CR, BEL, BS and TAB stay control characters, every
+// other byte becomes its glyph.
+std::string cp437_console_to_utf8(std::string_view bytes);
+
+// The CP437 byte of a Unicode code point, or `fallback` when code page 437 has no such glyph.
+uint8_t unicode_to_cp437(char32_t code_point, uint8_t fallback = '?');
+
+}  // namespace util
