@@ -200,6 +200,10 @@ TEST_F(DosTree, UnlistableDirectoryIsNotFound)
     EXPECT_EQ(dos.current_directory(), "C:\\");
     // A name that is its own DOS name is still found without the listing.
     EXPECT_EQ(read_all(dos, "SUB\\X.TXT"), "in sub");
+    EXPECT_EQ(dos.change_directory("SUB\\DEEPER"), err::NONE);
+    EXPECT_EQ(dos.current_directory(), "C:\\SUB\\DEEPER");
+    EXPECT_EQ(make_dos((tree.path() / "sub/deeper").string()).current_directory(),
+              "C:\\SUB\\DEEPER");
 }
 
 TEST_F(DosTree, AliasesAndAnyLetterCaseLeadToTheHostNames)
