@@ -129,8 +129,9 @@ void HscPlayer::tick()
     }
     if (--m_countdown > 0)
         return;
-    m_countdown = m_speed + 1;
     play_row();
+    // A speed set on this row already times the next one.
+    m_countdown = m_speed + 1;
     next_row();
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "pc/clock.h"
-#include "pc/machine.h"
 
 namespace pc {
 
@@ -14,7 +13,6 @@ constexpr uint8_t PORT61_OUT2 = 0x20;
 constexpr uint8_t ACCESS_LOW = 1;
 constexpr uint8_t ACCESS_HIGH = 2;
 constexpr uint8_t SELECT_COUNTER2 = 2;
-constexpr uint8_t COMMAND_SQUARE_WAVE_COUNTER2 = 0xb6;  // counter 2, low then high, mode 3
 }  // namespace
 
 void PcSpeaker::post(int64_t now_ns, bool reloaded)
@@ -92,18 +90,6 @@ uint8_t PcSpeaker::in(uint16_t port, int64_t now_ns)
 double PcSpeaker::frequency_hz() const
 {
     return sounding() ? double(PIT_HZ) / m_count : 0.0;
-}
-
-void PcSpeaker::beep(Machine& machine, int frequency_hz, int duration_ms)
-{
-    const int count = std::clamp(frequency_hz > 0 ? int(PIT_HZ / frequency_hz) : 65536, 1, 65536);
-    machine.out(PIT_COMMAND_PORT, COMMAND_SQUARE_WAVE_COUNTER2);
-    machine.out(PIT_COUNTER2_PORT, static_cast<uint8_t>(count & 0xff));
-    machine.out(PIT_COUNTER2_PORT, static_cast<uint8_t>((count >> 8) & 0xff));
-    const uint8_t control = machine.in(SYSTEM_CONTROL_PORT);
-    machine.out(SYSTEM_CONTROL_PORT, static_cast<uint8_t>(control | 0x03));
-    machine.delay_ms(std::max(0, duration_ms));
-    machine.out(SYSTEM_CONTROL_PORT, static_cast<uint8_t>(control & ~0x03 & 0xff));
 }
 
 }  // namespace pc

@@ -7,8 +7,6 @@
 
 namespace pc {
 
-class Machine;
-
 //  43h write  mode/command    xx------ counter (only 10b, channel 2, is the speaker's)
 //                             --xx---- access: 01 low byte, 10 high byte, 11 low then high
 //                             ----xxx- mode (3 = square wave)
@@ -31,11 +29,6 @@ public:
     // The square wave's frequency as programmed (0 while the speaker is off).
     double frequency_hz() const;
     bool sounding() const { return (m_port61 & 0x03) == 0x03; }
-
-    // A tone of `frequency_hz` for `duration_ms` through the ports, as the BIOS beep and the
-    // program's bells do it: program channel 2, switch the speaker on, wait on the machine's
-    // clock, switch it off. Called on the program's thread.
-    static void beep(Machine& machine, int frequency_hz, int duration_ms);
 
 private:
     void post(int64_t now_ns, bool reloaded);
