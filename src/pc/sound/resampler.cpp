@@ -12,7 +12,7 @@ Resampler::Resampler(int input_rate_hz, int output_rate_hz)
 {
     // Cut off a little below the lower of the two Nyquist frequencies, in cycles per input
     // sample, so nothing above the output's Nyquist folds back as an alias.
-    const double cutoff = 0.5 * std::min(1.0, double(output_rate_hz) / input_rate_hz) * 0.92;
+    const double cutoff = 0.5 * std::min(1.0, double(output_rate_hz) / input_rate_hz) * 0.90;
     const double pi = std::numbers::pi;
     for (int phase = 0; phase <= PHASES; ++phase) {
         const double frac = double(phase) / PHASES;
