@@ -16,10 +16,13 @@ namespace {
 
 // Directories kept at once; a browser session visits few, and a full cache simply starts over.
 constexpr size_t MAX_CACHED_DIRS = 64;
-// A file system stamps times from a coarse clock (a few milliseconds on Linux, two seconds on
-// FAT), so a change made within the same tick as our read would leave the stamp as we saw it.
-// A listing is trusted only when it was read well after the directory's last change.
-constexpr int64_t RACY_WINDOW_NS = 3'000'000'000;
+// A file system stamps times from a coarse clock (a tick of a few milliseconds on Linux), so
+// a change made within the same tick as our read would leave the stamp as we saw it. A listing
+// is trusted only when it was read at least a window after the directory's last change; until
+// then every use reads it again. Stamps of whole seconds come from file systems that count in
+// seconds or two (FAT, some network shares) and get a window to match.
+constexpr int64_t RACY_WINDOW_NS = 50'000'000;
+constexpr int64_t RACY_WINDOW_WHOLE_SECONDS_NS = 3'000'000'000;
 
 int64_t to_ns(const timespec& t)
 {
@@ -102,8 +105,10 @@ std::shared_ptr<const DirListing> DirCache::listing(const std::string& host_dir)
     const auto found = m_slots.find(host_dir);
     if (found != m_slots.end()) {
         const Slot& slot = found->second;
+        const int64_t window_ns =
+            st.st_mtim.tv_nsec == 0 ? RACY_WINDOW_WHOLE_SECONDS_NS : RACY_WINDOW_NS;
         if (slot.device == st.st_dev && slot.inode == st.st_ino && slot.mtime_ns == mtime_ns &&
-            slot.read_ns - mtime_ns > RACY_WINDOW_NS)
+            slot.read_ns - mtime_ns > window_ns)
             return slot.listing;
     }
 
