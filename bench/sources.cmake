@@ -1,4 +1,5 @@
-# Benchmark sources; each folder's benchmarks append theirs.
+# Benchmark sources, one line a file.
 list(APPEND QM_BENCH_SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/scan_directory_bench.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/browser/scan_directory_bench.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pc/dos_bench.cpp
 )
