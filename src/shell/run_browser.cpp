@@ -69,18 +69,6 @@ void rescan_from_top(Program& p)
     p.browser.window_top = 1;
 }
 
-// A view keeps the window and the selection, but the directory may have lost entries
-// meanwhile (another program removed files): the selection then moves to the last entry
-// rather than name a slot past the list.
-void keep_selection_in_list(BrowserState& b)
-{
-    const uint16_t last = b.entry_count > 0 ? b.entry_count : 1;
-    if (b.selection > last)
-        b.selection = last;
-    if (b.window_top > b.selection)
-        b.window_top = b.selection;
-}
-
 void enter_browser(Program& p)
 {
     BrowserState& b = p.browser;
@@ -329,6 +317,21 @@ void move_selection(BrowserState& b, uint8_t k)
         sel = 1;
     b.window_top = static_cast<uint16_t>(top);
     b.selection = static_cast<uint16_t>(sel);
+}
+
+// Another program may remove files while a viewer runs: the selection then moves to the last
+// entry rather than name a slot past the list, and the window shows no rows past its end.
+void keep_selection_in_list(BrowserState& b)
+{
+    const int count = b.entry_count;
+    const int last = count > 0 ? count : 1;
+    const int lowest_top = count > LIST_ROWS ? count - 10 : 1;
+    if (b.selection > last)
+        b.selection = static_cast<uint16_t>(last);
+    if (b.window_top > b.selection)
+        b.window_top = b.selection;
+    if (b.window_top > lowest_top)
+        b.window_top = static_cast<uint16_t>(lowest_top);
 }
 
 void browser_loop(Program& program)

@@ -31,4 +31,8 @@ void browser_loop(Program& program);
 // Keeps 1 <= window top <= selection <= window top + 10 and selection <= max(count, 1).
 void move_selection(BrowserState& browser, uint8_t key);
 
+// After a rescan that follows a view, which keeps the window and the selection: brings them
+// back inside a list that has become shorter.
+void keep_selection_in_list(BrowserState& browser);
+
 }  // namespace qm

@@ -152,6 +152,30 @@ TEST(BrowserWindow, MoveSelectionKeepsTheWindowOverTheSelection)
     }
 }
 
+TEST(BrowserWindow, AShorterListAfterAViewPullsTheWindowBack)
+{
+    struct Case {
+        uint16_t count, top, selection, want_top, want_selection;
+    };
+    const Case cases[] = {
+        {100, 75, 85, 75, 85},  // nothing lost: as it was
+        {40, 75, 85, 30, 40},
+        {80, 75, 85, 70, 80},
+        {10, 2, 11, 1, 10},
+        {0, 5, 9, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " entries, top " << c.top);
+        qm::BrowserState b;
+        b.entry_count = c.count;
+        b.window_top = c.top;
+        b.selection = c.selection;
+        qm::keep_selection_in_list(b);
+        EXPECT_EQ(b.window_top, c.want_top);
+        EXPECT_EQ(b.selection, c.want_selection);
+    }
+}
+
 class BrowserLoop : public ::testing::Test {
 protected:
     // ".." and thirty files F01.TXT to F30.TXT: 31 entries.
