@@ -59,6 +59,7 @@ struct Screen {
     }
 
     size_t offset(int column, int row) const { return static_cast<size_t>(((row - 1) * 80 + column - 1) * 2); }
+    uint8_t ch(int column, int row) const { return vram.at(offset(column, row)); }
     uint8_t attr(int column, int row) const { return vram.at(offset(column, row) + 1); }
     std::string text(int column, int row, int length) const
     {
@@ -331,6 +332,21 @@ TEST_F(BrowserLoop, HeldButtonOpensOnEveryPassAndAZipListingResetsTheMask)
     EXPECT_EQ(back.selected(), "A.ZIP");  // the selection survives the view
     EXPECT_EQ(back.trim(back.text(8, 15, 12)), "B.TXT");
     EXPECT_FALSE(back.cursor_visible);
+}
+
+TEST_F(BrowserLoop, AFullDirectoryRingsAndListsItsFirst1149Entries)
+{
+    for (int i = 0; i < 1200; ++i)
+        dir.write("a" + std::to_string(10000 + i) + ".txt", "");
+    auto r = browse(dir.path(), {"idle", "dump", "key End", "idle", "dump", "key Esc"});
+    ASSERT_EQ(r.run.exit_code, 0);
+    EXPECT_NE(r.run.console.find('\a'), std::string::npos);
+    // The list's first drawing writes the selection line over the notice.
+    EXPECT_EQ(r.dumps.at(0).selected(), "..");
+    const Screen& end = r.dumps.at(1);
+    EXPECT_EQ(end.selected(), "A11147.TXT");  // entry 1149: ".." and 1148 files
+    EXPECT_EQ(end.ch(73, 22), 0xb2);
+    EXPECT_EQ(end.attr(73, 23), 0x06);
 }
 
 TEST_F(BrowserLoop, EscapeGivesTheUserTheirScreenCursorAndPaletteBack)
