@@ -1,5 +1,6 @@
 # Benchmark sources, one line a file.
 list(APPEND QM_BENCH_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/browser/scan_directory_bench.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pc/dos_bench.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sound_bench.cpp
 )
