@@ -3,6 +3,7 @@
 #pragma once
 #include "console/console.h"
 #include "shell/music.h"
+#include "textview/ansi.h"
 
 namespace pc {
 class Machine;
@@ -16,6 +17,7 @@ struct Program {
     pc::Machine& machine;
     Console console;
     Music music;
+    AnsiState ansi;
 };
 
 // The program's entry point: runs the ten stages of a run. Ends by the run time's halt (an
