@@ -1,4 +1,4 @@
-# Tests of this folder, added to qm_tests.
+# Test sources of this folder.
 target_sources(qm_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/ansi_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/text_render_test.cpp
