@@ -39,6 +39,15 @@ void crtc_write(pc::Machine& machine, uint8_t index, uint8_t value)
     machine.out(CRTC_DATA, value);
 }
 
+// The viewer's loops are paced by the retrace wait in set_scroll_position. The console's
+// key_waiting hands the rest of the frame to the host whenever it finds no key, which would
+// stretch every step of the play-through to two frames; here the buffer pointers are compared
+// and nothing else, as on the PC.
+bool key_waiting(pc::Machine& machine)
+{
+    return !machine.keyboard().empty();
+}
+
 uint8_t crtc_read(pc::Machine& machine, uint8_t index)
 {
     machine.out(CRTC_INDEX, index);
@@ -73,15 +82,15 @@ int32_t play_through(Program& program, int last)
     const auto screen = program.ansi.screen;
     for (int i = 0; i <= last; ++i) {
         draw_status_bar(screen, scroll_percent(i, last));
-        if (program.console.key_waiting())
+        if (key_waiting(machine))
             return i * SCAN_LINES_PER_ROW;
         set_scroll_position(machine, static_cast<uint16_t>(i * SCAN_LINES_PER_ROW));
     }
     for (int i = last; i >= 0; --i) {
         draw_status_bar(screen, scroll_percent(i, last));
-        if (!program.console.key_waiting())
+        if (!key_waiting(machine))
             set_scroll_position(machine, static_cast<uint16_t>(i * SCAN_LINES_PER_ROW));
-        if (program.console.key_waiting())
+        if (key_waiting(machine))
             return i * SCAN_LINES_PER_ROW;
     }
     return 0;
@@ -95,12 +104,12 @@ void browse(Program& program, int last, int32_t position)
     motion.position = position;
     // The byte that stopped the play-through is taken here: an Escape leaves after one frame,
     // any other key has done its work by stopping it.
-    uint8_t key = console.key_waiting() ? console.read_raw_key() : 0;
+    uint8_t key = key_waiting(program.machine) ? console.read_raw_key() : 0;
     do {
         set_scroll_position(program.machine, static_cast<uint16_t>(motion.position));
         draw_status_bar(program.ansi.screen, scroll_percent(motion.position, end));
         uint8_t extended_key = 0;
-        if (console.key_waiting()) {
+        if (key_waiting(program.machine)) {
             key = console.read_raw_key();
             if (key == 0)
                 extended_key = console.read_raw_key();
@@ -150,7 +159,7 @@ void view_text(Program& program, const std::string& full_name)
     // only as far as the screen's last row: below it there is no picture to show.
     const int rows = std::min<int>(ansi.max_row, TEXT_VIEW_MAX_ROWS);
     if (rows <= ANSI_SCREEN_ROWS) {
-        if (console.key_waiting())
+        if (key_waiting(program.machine))
             console.read_raw_key();
         while (console.read_raw_key() != KEY_ESCAPE) {
         }
@@ -162,7 +171,7 @@ void view_text(Program& program, const std::string& full_name)
         browse(program, last, play_through(program, last));
     }
 
-    if (console.key_waiting())
+    if (key_waiting(program.machine))
         console.read_raw_key();
     program.machine.runtime().crt().text_mode();
     console.cursor_off();

@@ -207,7 +207,7 @@ TEST(TextRender, LongLastChunkCarriesMaxRowPastTheScreenWithoutWritingPastIt)
 
 TEST(TextRender, EveryCorpusFileStaysInsideTheScreen)
 {
-    const std::filesystem::path dir = "/work/shared/corpus/ans";
+    const std::filesystem::path dir = std::filesystem::path(QM_CORPUS_DIR) / "ans";
     if (!std::filesystem::is_directory(dir))
         GTEST_SKIP() << "no corpus at " << dir;
     int files = 0;
