@@ -49,7 +49,7 @@ size_t read_text_chunk(TextFile& file, std::span<uint8_t, TEXT_VIEW_CHUNK_BYTES>
     }
 }
 
-void render_text(AnsiState& ansi, TextFile& file)
+void render_text_file(AnsiState& ansi, TextFile& file)
 {
     ansi.attribute = 0x07;
     ansi.max_row = 0;

@@ -70,7 +70,7 @@ void render_file(Program& program, const std::string& full_name)
             return 0;
         return count;
     });
-    render_text(program.ansi, file);
+    render_text_file(program.ansi, file);
     dos.close(handle);
 }
 

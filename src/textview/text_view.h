@@ -40,7 +40,7 @@ size_t read_text_chunk(TextFile& file, std::span<uint8_t, TEXT_VIEW_CHUNK_BYTES>
 // Feeds the file through the emulator in chunks of at most 255 bytes, breaking after a blank
 // or an "m" and before a CR; CR line ends are skipped and move the emulator's row directly.
 // Sets the cursor to (1, 1), the attribute to 07h and max_row to 0 first.
-void render_text(AnsiState& ansi, TextFile& file);
+void render_text_file(AnsiState& ansi, TextFile& file);
 
 // position / range as a percentage, rounded half away from zero, at most 100. range > 0.
 int scroll_percent(int32_t position, int32_t range);

@@ -57,7 +57,7 @@ struct Screen {
     void render(const std::string& bytes)
     {
         TextFile file = file_of(bytes, 100);
-        render_text(ansi, file);
+        render_text_file(ansi, file);
     }
     std::string row_text(int row, int columns = 80) const
     {
@@ -67,6 +67,13 @@ struct Screen {
         return text;
     }
     uint8_t attr(int column, int row) const { return memory[((row - 1) * 80 + column - 1) * 2 + 1]; }
+    std::string all_text() const
+    {
+        std::string text;
+        for (size_t i = 0; i < ANSI_SCREEN_BYTES; i += 2)
+            text += static_cast<char>(memory[i]);
+        return text;
+    }
     bool guard_intact() const
     {
         return std::all_of(memory.begin() + ANSI_SCREEN_BYTES, memory.end(),
@@ -122,6 +129,66 @@ TEST(TextChunkReader, LongLineKeepsItsFirst255Bytes)
     EXPECT_EQ(chunks[2], "next");
 }
 
+TEST(TextRender, WholeFileFixtures)
+{
+    const std::string line300 = [] {
+        std::string s;
+        for (int i = 0; i < 300; ++i)
+            s += static_cast<char>('A' + i % 26 == 'M' ? '#' : 'A' + i % 26);
+        return s;
+    }();
+    struct Case {
+        const char* file;
+        std::vector<std::string> rows;  // the start of rows 1, 2, ...
+        int max_row;
+    };
+    const std::vector<Case> cases = {
+        {"bare_lf.ans", {"one", std::string(3, '\0') + "two", std::string(6, '\0') + "three"}, 4},
+        {"ctrl_z_then_sauce.ans", {"Hi there", std::string(8, '\0')}, 1},
+        {"line_of_300_bytes.ans",
+         {line300.substr(0, 80), line300.substr(80, 80), line300.substr(160, 80),
+          line300.substr(240, 15) + std::string(1, '\0'), "next"},
+         5},
+        {"form_feeds.ans", {"page one", "page two"}, 2},
+        {"empty_first_line.ans", {std::string(6, '\0'), "second", "third"}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::ifstream in(std::filesystem::path(QM_FIXTURES_DIR) / "ans" / c.file, std::ios::binary);
+        ASSERT_TRUE(in);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Screen s;
+        s.render(bytes);
+        for (size_t r = 0; r < c.rows.size(); ++r)
+            EXPECT_EQ(s.row_text(static_cast<int>(r) + 1, static_cast<int>(c.rows[r].size())), c.rows[r])
+                << "row " << r + 1;
+        EXPECT_EQ(s.ansi.max_row, c.max_row);
+        EXPECT_EQ(s.all_text().find("SAUCE"), std::string::npos);
+    }
+}
+
+TEST(TextRender, SamplesFitTheirSauceRows)
+{
+    struct Case {
+        const char* file;
+        int rows;
+    };
+    for (Case c : {Case{"QMTITLE.ANS", 25}, Case{"NIGHTSEA.ANS", 132}}) {
+        SCOPED_TRACE(c.file);
+        std::ifstream in(std::filesystem::path(QM_SOURCE_DIR) / "samples" / c.file, std::ios::binary);
+        ASSERT_TRUE(in);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Screen s;
+        s.render(bytes);
+        EXPECT_EQ(s.ansi.max_row, c.rows);
+        // The SAUCE record's own row count agrees with the picture.
+        ASSERT_GE(bytes.size(), 128u);
+        const std::string sauce = bytes.substr(bytes.size() - 128);
+        EXPECT_EQ(sauce.substr(0, 7), "SAUCE00");
+        EXPECT_EQ(static_cast<uint8_t>(sauce[98]) | (static_cast<uint8_t>(sauce[99]) << 8), c.rows);
+    }
+}
+
 TEST(TextRender, CrLineEndsMoveTheRowAndKeepTheAttribute)
 {
     // The skipped CR never reaches the emulator, so the blue background goes on.
@@ -157,7 +224,7 @@ TEST(TextRender, SauceBehindCtrlZIsNeverShown)
     s.render("hi\r\n\x1aSAUCE00Title");
     EXPECT_EQ(s.row_text(1, 3), std::string("hi\0", 3));
     EXPECT_EQ(s.ansi.max_row, 1);
-    EXPECT_EQ(std::count(s.memory.begin(), s.memory.begin() + ANSI_SCREEN_BYTES, 'S'), 0);
+    EXPECT_EQ(s.all_text().find("SAUCE"), std::string::npos);
 }
 
 TEST(TextRender, EmptyFileAndCtrlZFirstRenderNothing)
