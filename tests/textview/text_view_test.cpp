@@ -75,16 +75,6 @@ struct Viewer {
         ansi_init(program.ansi, machine);
         program.console.clear_text_screen();  // as the browser leaves it for the viewer
     }
-    // Until the DOS file services are in, the views have nothing to read.
-    bool dos_reads_files()
-    {
-        dir.write("PROBE.TXT", "x");
-        uint16_t handle = 0;
-        if (machine.dos().open("PROBE.TXT", 0, handle) != pc::dos_error::NONE)
-            return false;
-        machine.dos().close(handle);
-        return true;
-    }
     // Views `bytes` as PIC.ANS; false when the view had to be stopped.
     bool view(const std::string& bytes)
     {
@@ -162,8 +152,6 @@ TEST(TextViewCrtc, SplitLineSetsTenBitsAndKeepsTheOtherBits)
 TEST(TextView, PlaysATallPictureDownAndUpOneRowAFrame)
 {
     Viewer v;
-    if (!v.dos_reads_files())
-        GTEST_SKIP() << "no DOS file services";
     v.host.keys_at[200] = {ESCAPE};
     ASSERT_TRUE(v.view(picture(60)));
     const int last = 60 - 25;
@@ -193,8 +181,6 @@ TEST(TextView, PlaysATallPictureDownAndUpOneRowAFrame)
 TEST(TextView, StatusBarTakesRowOneAndThePictureMovesDown)
 {
     Viewer v;
-    if (!v.dos_reads_files())
-        GTEST_SKIP() << "no DOS file services";
     v.host.keys_at[1] = {ESCAPE};
     ASSERT_TRUE(v.view(picture(30)));
     EXPECT_EQ(v.host.frames[0].status.substr(0, 19), "  QUENDALMORIX v1.4");
@@ -204,8 +190,6 @@ TEST(TextView, StatusBarTakesRowOneAndThePictureMovesDown)
 TEST(TextView, EmptyFirstLineBecomesTheStatusBarWithoutAMove)
 {
     Viewer v;
-    if (!v.dos_reads_files())
-        GTEST_SKIP() << "no DOS file services";
     v.host.keys_at[1] = {ESCAPE};
     ASSERT_TRUE(v.view("\r\n" + picture(30)));
     EXPECT_EQ(v.host.frames[0].top_row, std::string("ROW 1\0", 6));  // picture row 2 in text row 2
@@ -216,8 +200,6 @@ TEST(TextView, EndShowsAllButThePictureLastRow)
     // The bottom text row is the status bar, so at the end the display shows picture rows
     // max_row - 24 to max_row - 1.
     Viewer v;
-    if (!v.dos_reads_files())
-        GTEST_SKIP() << "no DOS file services";
     v.host.keys_at[1] = {SPACE};
     v.host.keys_at[2] = {END};
     v.host.keys_at[5] = {ESCAPE};
@@ -229,8 +211,6 @@ TEST(TextView, PictureBeyondTheVirtualScreenScrollsOnlyToItsLastRow)
 {
     // 300 rows render to 204; the end shows text rows 181 to 204.
     Viewer v;
-    if (!v.dos_reads_files())
-        GTEST_SKIP() << "no DOS file services";
     v.host.keys_at[1] = {SPACE};
     v.host.keys_at[2] = {END};
     v.host.keys_at[5] = {ESCAPE};
@@ -243,8 +223,6 @@ TEST(TextView, PictureBeyondTheVirtualScreenScrollsOnlyToItsLastRow)
 TEST(TextView, EscapeDuringThePlayThroughLeavesAfterOneFrame)
 {
     Viewer v;
-    if (!v.dos_reads_files())
-        GTEST_SKIP() << "no DOS file services";
     v.host.keys_at[5] = {ESCAPE};
     ASSERT_TRUE(v.view(picture(100)));
     // Frames 0-4 played; the key stops the next step; one browse frame at the same place.
@@ -255,8 +233,6 @@ TEST(TextView, EscapeDuringThePlayThroughLeavesAfterOneFrame)
 TEST(TextView, SpaceStopsThePlayThroughWhereItIs)
 {
     Viewer v;
-    if (!v.dos_reads_files())
-        GTEST_SKIP() << "no DOS file services";
     v.host.keys_at[10] = {SPACE};
     v.host.keys_at[40] = {ESCAPE};
     ASSERT_TRUE(v.view(picture(100)));
@@ -267,8 +243,6 @@ TEST(TextView, SpaceStopsThePlayThroughWhereItIs)
 TEST(TextView, ArrowThatStopsThePlayThroughHasNoFurtherEffect)
 {
     Viewer v;
-    if (!v.dos_reads_files())
-        GTEST_SKIP() << "no DOS file services";
     v.host.keys_at[10] = {DOWN};
     v.host.keys_at[40] = {ESCAPE};
     ASSERT_TRUE(v.view(picture(100)));
@@ -279,8 +253,6 @@ TEST(TextView, ArrowThatStopsThePlayThroughHasNoFurtherEffect)
 TEST(TextView, EndHomeAndArrowKeysWhileBrowsing)
 {
     Viewer v;
-    if (!v.dos_reads_files())
-        GTEST_SKIP() << "no DOS file services";
     const int last = 80 - 25;
     const size_t browse = 2 * (last + 1);  // first browse frame
     v.host.keys_at[browse + 1] = {END};
@@ -304,8 +276,6 @@ TEST(TextView, EndHomeAndArrowKeysWhileBrowsing)
 TEST(TextView, UpAtTheTopBouncesOffIt)
 {
     Viewer v;
-    if (!v.dos_reads_files())
-        GTEST_SKIP() << "no DOS file services";
     const size_t browse = 2 * (60 - 25 + 1);
     v.host.keys_at[browse + 1] = {UP, UP, UP, UP, UP};
     v.host.keys_at[browse + 100] = {ESCAPE};
@@ -318,8 +288,6 @@ TEST(TextView, ShortPictureStaysWithoutStatusBarUntilEscape)
 {
     for (const std::string& bytes : {picture(25), std::string(), std::string("\x1a" "SAUCE")}) {
         Viewer v;
-        if (!v.dos_reads_files())
-            GTEST_SKIP() << "no DOS file services";
         v.host.keys_at[3] = {SPACE, DOWN, ESCAPE};
         ASSERT_TRUE(v.view(bytes));
         for (const Frame& f : v.host.frames) {
