@@ -3,6 +3,7 @@
 #include "textview/text_view.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "pc/machine.h"
 #include "shell/program.h"
@@ -31,6 +32,9 @@ constexpr uint8_t MAX_SCAN_LINE_COMPARE_9 = 0x40;
 constexpr uint8_t VERTICAL_RETRACE = 0x08;
 
 constexpr int SCAN_LINES_PER_ROW = 16;
+// Each BEL holds the render for 75 ms: a file made of them would keep the screen black for
+// hours. A file gets this many beeps; the BELs after them are silent.
+constexpr int MAX_BELLS_PER_FILE = 16;
 constexpr uint8_t KEY_ESCAPE = 27;
 
 void crtc_write(pc::Machine& machine, uint8_t index, uint8_t value)
@@ -70,7 +74,22 @@ void render_file(Program& program, const std::string& full_name)
             return 0;
         return count;
     });
-    render_text_file(program.ansi, file);
+    AnsiState& ansi = program.ansi;
+    const std::function<void()> ring = ansi.bell;
+    int bells_left = MAX_BELLS_PER_FILE;
+    ansi.bell = [&ring, &bells_left] {
+        if (bells_left > 0 && ring) {
+            --bells_left;
+            ring();
+        }
+    };
+    try {
+        render_text_file(ansi, file);
+    } catch (...) {
+        ansi.bell = ring;  // a front end may end the run inside a beep
+        throw;
+    }
+    ansi.bell = ring;
     dos.close(handle);
 }
 

@@ -310,3 +310,34 @@ TEST(TextView, MissingFileShowsABlackScreenUntilEscape)
     EXPECT_EQ(v.program.ansi.max_row, 0);
     EXPECT_EQ(v.host.frames.at(0).status, std::string(80, '\0'));
 }
+
+TEST(TextView, AFileOfBellsRingsOnlyAFewTimes)
+{
+    Viewer v;
+    v.host.keys_at[2] = {ESCAPE};
+    int rings = 0;
+    v.program.ansi.bell = [&rings] { ++rings; };
+    ASSERT_TRUE(v.view(std::string(5000, '\a') + "done"));
+    EXPECT_EQ(rings, 16);
+    EXPECT_EQ(v.program.ansi.max_row, 1);
+    // The emulator's own bell is back for the next file.
+    ASSERT_TRUE(v.program.ansi.bell);
+    v.program.ansi.bell();
+    EXPECT_EQ(rings, 17);
+}
+
+TEST(AnsiBell, SoundsTwoKilohertzOnTheSpeakerFor75Milliseconds)
+{
+    Viewer v;
+    std::vector<uint8_t> pit_writes;
+    v.machine.add_port(0x43, [] { return uint8_t{0xff}; },
+                       [&pit_writes](uint8_t value) { pit_writes.push_back(value); });
+    v.machine.add_port(0x42, [] { return uint8_t{0xff}; },
+                       [&pit_writes](uint8_t value) { pit_writes.push_back(value); });
+    const int64_t before = v.machine.now_ns();
+    ansi_write(v.program.ansi, "\a");
+    // Mode 3 square wave on channel 2, count 1193182 / 2000 = 596 (254h), low byte first.
+    EXPECT_EQ(pit_writes, (std::vector<uint8_t>{0xb6, 0x54, 0x02}));
+    EXPECT_EQ(v.machine.now_ns() - before, 75'000'000);
+    EXPECT_EQ(v.machine.in(0x61) & 0x03, 0);
+}
