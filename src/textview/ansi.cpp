@@ -39,6 +39,20 @@ void put_cell(AnsiState& s, int column, int row, uint8_t ch)
     s.screen[static_cast<size_t>(offset) + 1] = s.attribute;
 }
 
+void follow_max_row(AnsiState& s);
+
+// A visible character: the most common byte by far, so it skips the control dispatch.
+inline void put_visible(AnsiState& s, uint8_t ch)
+{
+    put_cell(s, s.column, s.row, ch);
+    if (++s.column == ANSI_COLUMNS + 1) {
+        s.column = 1;
+        ++s.row;
+    }
+    if (s.row > s.max_row)
+        s.max_row = s.row;
+}
+
 void follow_max_row(AnsiState& s)
 {
     if (s.row > s.max_row)
@@ -179,14 +193,17 @@ void ansi_set_cursor(AnsiState& state, uint8_t column, uint8_t row)
 
 void ansi_write(AnsiState& state, std::span<const uint8_t> text)
 {
-    for (uint8_t b : text)
-        ansi_feed(state, b);
+    for (uint8_t b : text) {
+        if (state.parse_state == ANSI_GROUND && b > CR && b != ESC)
+            put_visible(state, b);
+        else
+            ansi_feed(state, b);
+    }
 }
 
 void ansi_write(AnsiState& state, std::string_view text)
 {
-    for (char c : text)
-        ansi_feed(state, static_cast<uint8_t>(c));
+    ansi_write(state, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
 void ansi_feed(AnsiState& state, uint8_t b)
@@ -257,12 +274,8 @@ void ansi_put_char(AnsiState& state, uint8_t b)
         s.column = 1;
         break;
     default:
-        put_cell(s, s.column, s.row, b);
-        if (++s.column == ANSI_COLUMNS + 1) {
-            s.column = 1;
-            ++s.row;
-        }
-        break;
+        put_visible(s, b);
+        return;
     }
     follow_max_row(s);
 }

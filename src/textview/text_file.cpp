@@ -8,9 +8,9 @@ constexpr uint8_t CR = 13;
 constexpr uint8_t LF = 10;
 }  // namespace
 
-int TextFile::peek()
+int TextFile::refill()
 {
-    if (m_pos == m_length && !m_ended) {
+    if (!m_ended) {
         m_pos = 0;
         m_length = m_source ? m_source(m_buffer) : 0;
         if (m_length > m_buffer.size())

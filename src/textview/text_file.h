@@ -28,7 +28,8 @@ public:
 
 private:
     // The next byte without taking it, or -1 at the physical end.
-    int peek();
+    int peek() { return m_pos < m_length ? m_buffer[m_pos] : refill(); }
+    int refill();
 
     static constexpr size_t BUFFER_BYTES = 4096;
     Source m_source;
