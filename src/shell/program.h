@@ -10,6 +10,7 @@
 #include "shell/detect.h"
 #include "shell/music.h"
 #include "pc/runtime/runtime.h"
+#include "textview/ansi.h"
 
 namespace pc {
 class Machine;
@@ -28,6 +29,7 @@ struct Program {
     Environment environment;
     // The exit procedure that error_report replaced and hands on to.
     pc::Runtime::ExitHandler previous_exit_proc;
+    AnsiState ansi;
     BrowserState browser;
     // The result code of the last GIF or PCX view.
     uint8_t viewer_result = 0;
