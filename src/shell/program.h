@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "bitmap/gif_header.h"
+#include "bitmap/vesa.h"
 #include "console/console.h"
 #include "console/mouse.h"
 #include "console/palette.h"
@@ -25,6 +27,11 @@ struct Program {
     Mouse mouse;
     Music music;
     Environment environment;
+    // The GIF viewer's tables and the VESA services' knowledge of the mode, kept for the run.
+    GifState gif;
+    VesaState vesa;
+    // The result code of the last GIF or PCX view.
+    uint8_t viewer_result = 0;
     // The exit procedure that error_report replaced and hands on to.
     pc::Runtime::ExitHandler previous_exit_proc;
 };

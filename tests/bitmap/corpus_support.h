@@ -2,6 +2,7 @@
 // tests: the corpus lies in a "shared/corpus" folder above the source tree (or where
 // QM_CORPUS_DIR points); the tools run only where they are installed.
 #pragma once
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,10 @@ inline std::filesystem::path corpus_dir()
 {
     if (const char* env = std::getenv("QM_CORPUS_DIR"))
         return env;
+#ifdef QM_CORPUS_DIR
+    if (std::filesystem::is_directory(QM_CORPUS_DIR))
+        return QM_CORPUS_DIR;
+#endif
     for (auto start : {std::filesystem::absolute(__FILE__), std::filesystem::current_path()}) {
         for (auto p = start; ; p = p.parent_path()) {
             auto candidate = p / "shared" / "corpus";
