@@ -1,2 +1,5 @@
-# Benchmark sources, one list for qm_bench.
-list(APPEND QM_BENCH_SOURCES ${CMAKE_CURRENT_LIST_DIR}/bitmap_bench.cpp)
+# Benchmark sources, one line a file.
+list(APPEND QM_BENCH_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/bitmap/bitmap_bench.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pc/dos_bench.cpp
+)
