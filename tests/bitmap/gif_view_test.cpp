@@ -182,6 +182,37 @@ TEST(GifView, ResultCodes)
     EXPECT_EQ(none.machine->vga().kind, pc::DisplayKind::text);
 }
 
+TEST(GifView, EndToneClicks200HzWhenCleanAnd1100HzAfterAFault)
+{
+    std::vector<uint8_t> px = random_pixels(64 * 40, 4, 3);
+    std::vector<uint8_t> good = make_gif(picture(64, 40, px));
+    std::vector<uint8_t> cut(good.begin(), good.end() - 20);
+    std::vector<uint8_t> not_gif = good;
+    not_gif[1] = 'X';
+    const std::tuple<const char*, std::vector<uint8_t>, int> cases[] = {
+        {"clean", good, 200}, {"cut short", cut, 1100}, {"not a GIF", not_gif, 0}};
+    for (const auto& [what, file, hz] : cases) {
+        SCOPED_TRACE(what);
+        MachineFixture f;
+        std::vector<uint8_t> counts;
+        std::vector<uint8_t> gates;
+        f.machine->add_port(0x42, nullptr, [&](uint8_t v) { counts.push_back(v); });
+        f.machine->add_port(0x61, nullptr, [&](uint8_t v) { gates.push_back(v); });
+        const uint64_t frame = f.machine->frame();
+        view(f, file);
+        if (hz == 0) {
+            EXPECT_TRUE(counts.empty());  // no tone before any picture
+            continue;
+        }
+        ASSERT_EQ(counts.size(), 2u);
+        EXPECT_EQ(counts[0] | (counts[1] << 8), 1193182 / hz);
+        ASSERT_EQ(gates.size(), 2u);
+        EXPECT_EQ(gates[0] & 3, 3);  // on
+        EXPECT_EQ(gates[1] & 3, 0);  // and off at once
+        EXPECT_EQ(f.machine->frame(), frame);
+    }
+}
+
 TEST(GifView, NameWithoutExtensionGetsDotGif)
 {
     MachineFixture f;
