@@ -233,8 +233,9 @@ TEST(ZipCorpus, ListingsAgreeWithPythonZipfile)
     for (const auto& path : files) {
         SCOPED_TRACE(path.filename().string());
         Listing l = list(test::read_file(path));
-        if (l.status != ZipListStatus::listed)
-            continue;
+        // None of these archives leaves its sizes to data descriptors or carries a program
+        // before its first header, so every one is listed.
+        ASSERT_EQ(l.status, ZipListStatus::listed);
         ASSERT_GE(l.lines.size(), 4u);
         if (!python)
             continue;
