@@ -1,3 +1,7 @@
 # Sources of this folder, added to qm_host.
 target_sources(qm_host PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/dump.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/options.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/png_writer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/run_program.cpp
 )

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -68,6 +69,11 @@ public:
     void delay_ms(int ms);
     int64_t next_retrace_ns() const { return m_next_retrace_ns; }
     int64_t retrace_end_ns() const;
+    // A tone on the PC speaker through PIT channel 2 and port 61h, for `duration_ms`.
+    void beep(int frequency_hz, int duration_ms);
+
+    // Devices outside the core claim their ports here (the PIT, the OPL2 chip).
+    void add_port(uint16_t port, std::function<uint8_t()> reader, std::function<void(uint8_t)> writer);
 
     // Called on every timer tick (interrupt 1Ch) on the machine's clock. Returns an id for
     // remove_tick_handler.
@@ -79,6 +85,7 @@ public:
 
 private:
     uint8_t read_input_status();
+    int64_t frame_period_ns(uint64_t n) const;
 
     Profile m_profile;
     Host& m_host;
@@ -98,6 +105,10 @@ private:
     int64_t m_next_retrace_ns = 0;
     int64_t m_next_tick = 1;
     uint8_t m_last_status = 0xff;
+    uint8_t m_port61 = 0;
+    uint8_t m_pending_scan = 0;
+    std::map<uint16_t, std::function<uint8_t()>> m_port_readers;
+    std::map<uint16_t, std::function<void(uint8_t)>> m_port_writers;
     std::vector<std::pair<int, std::function<void()>>> m_tick_handlers;
     int m_next_tick_id = 1;
 };

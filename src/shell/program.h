@@ -1,8 +1,14 @@
 // The program: the state of every subsystem, owned in one place and passed down by reference.
 // Subsystems add their state here as members.
 #pragma once
+#include <cstdint>
+
 #include "console/console.h"
+#include "console/mouse.h"
+#include "console/palette.h"
+#include "shell/detect.h"
 #include "shell/music.h"
+#include "pc/runtime/runtime.h"
 
 namespace pc {
 class Machine;
@@ -11,15 +17,20 @@ class Machine;
 namespace qm {
 
 struct Program {
-    explicit Program(pc::Machine& m) : machine(m), console(m), music(m) {}
+    explicit Program(pc::Machine& m) : machine(m), console(m), palette(m), mouse(m), music(m) {}
 
     pc::Machine& machine;
     Console console;
+    Palette palette;
+    Mouse mouse;
     Music music;
+    Environment environment;
+    // The exit procedure that error_report replaced and hands on to.
+    pc::Runtime::ExitHandler previous_exit_proc;
 };
 
-// The program's entry point: runs the ten stages of a run. Ends by the run time's halt (an
-// exception that the caller turns into the exit code after the exit procedures).
+// The program's entry point: runs the ten stages of a run. It ends through the run time's
+// halt (an exception that the caller turns into the exit code after the exit procedures).
 [[noreturn]] void run_shell(Program& program);
 
 }  // namespace qm

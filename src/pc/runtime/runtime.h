@@ -14,11 +14,12 @@ namespace pc {
 class Machine;
 
 // The run time's halt: thrown to unwind to the top of the run, where the exit procedures run.
-// `error_address_set` marks a run-time error (the exit code then holds the error number).
 struct Halt {
     int exit_code = 0;
 };
 
+// A run-time error: unwinds like Halt; the top of the run sets the exit code to the error
+// number and the error address before the exit procedures run.
 struct RunError {
     int code = 0;
     uint16_t segment = 0;  // a code location in two parts: module and line
@@ -39,6 +40,10 @@ public:
     void set_command_line(std::vector<std::string> params) { m_params = std::move(params); }
     int param_count() const { return static_cast<int>(m_params.size()); }
     const std::string& param(int i) const { return m_params[i - 1]; }  // 1-based
+
+    // GetMem: a heap block of `size` bytes; run-time error 203 when none is large enough.
+    uint8_t* get_mem(uint32_t size, std::source_location where = std::source_location::current());
+    void free_mem(uint8_t* block, uint32_t size);
 
     // Halt(code): ends the program through the exit procedures. Never returns.
     [[noreturn]] void halt(int exit_code);

@@ -12,6 +12,7 @@
 #include "pc/video/vga_attribute.h"
 #include "pc/video/vga_crtc.h"
 #include "pc/video/vga_dac.h"
+#include "pc/video/frame.h"
 
 namespace pc {
 
@@ -45,6 +46,8 @@ struct Vga {
     int refresh_hz = 70;
     // Bytes from one pixel row to the next in graphics memory (linear8).
     int bytes_per_row = 0;
+    // How the current mode is drawn; set by the mode set.
+    Renderer renderer = nullptr;
 };
 
 }  // namespace pc

@@ -1,0 +1,16 @@
+// The machine's observable state as JSON: the text screen, attributes, cursor, CRTC display
+// registers, DAC, frame count and the whole text memory. Tests and outside checks rely on the
+// field names.
+#pragma once
+#include <string>
+
+namespace pc {
+class Machine;
+}
+
+namespace host {
+
+std::string dump_json(pc::Machine& machine);
+bool write_text_file(const std::string& path, const std::string& text);
+
+}  // namespace host

@@ -1,0 +1,90 @@
+// qmorix: the viewer on the emulated PC, in a window, a terminal, or headless.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "host/headless/headless_host.h"
+#include "host/options.h"
+#include "host/run_program.h"
+#include "pc/machine.h"
+#include "shell/program.h"
+
+namespace {
+
+int fail(const std::string& message, int code = 2)
+{
+    std::fprintf(stderr, "qmorix: %s\n", message.c_str());
+    return code;
+}
+
+std::string choose_front(const host::Options& options)
+{
+    if (!options.front.empty())
+        return options.front;
+    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))
+        return "window";
+    if (isatty(STDOUT_FILENO))
+        return "terminal";
+    return {};
+}
+
+int run_headless(const host::Options& options, const std::string& start_dir)
+{
+    std::vector<host::ScriptCommand> script;
+    if (!options.script.empty()) {
+        std::ifstream in(options.script, std::ios::binary);
+        if (!in)
+            return fail("cannot read the script " + options.script);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        if (!host::parse_script(text.str(), script, error))
+            return fail(error);
+    }
+    host::HeadlessHost front(
+        std::move(script),
+        [](std::string_view s) { std::fwrite(s.data(), 1, s.size(), stdout); },
+        [](std::string_view s) { std::fwrite(s.data(), 1, s.size(), stderr); });
+    pc::Machine machine(options.profile, front, "/", start_dir);
+    machine.runtime().set_command_line(options.program_params);
+    qm::Program program(machine);
+    int code = host::run_program(machine, program);
+    std::fflush(stdout);
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    host::Options options;
+    if (auto error = host::parse_options(argc, argv, options); !error.empty())
+        return fail(error);
+    if (options.help) {
+        std::fputs(host::host_help_text().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::puts("qmorix 1.4");
+        return 0;
+    }
+
+    std::error_code ec;
+    std::filesystem::path dir = options.dir.empty() ? std::filesystem::current_path(ec)
+                                                    : std::filesystem::path(options.dir);
+    dir = std::filesystem::canonical(dir, ec);
+    if (ec || !std::filesystem::is_directory(dir))
+        return fail("cannot open the directory " + options.dir);
+
+    std::string front = choose_front(options);
+    if (front == "headless")
+        return run_headless(options, dir.string());
+    if (front.empty())
+        return fail("no display and no terminal: use --front=headless");
+    return fail("the " + front + " front end is not available in this build; use --front=headless");
+}

@@ -1,0 +1,3 @@
+# Test sources of this folder.
+target_sources(qm_tests PRIVATE
+)

@@ -1,0 +1,76 @@
+#include "support/headless_run.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <unistd.h>
+
+#include "host/headless/headless_host.h"
+#include "host/run_program.h"
+#include "pc/machine.h"
+#include "shell/program.h"
+
+namespace qmtest {
+
+namespace {
+
+struct Owned {
+    std::unique_ptr<host::HeadlessHost> front;
+    std::unique_ptr<pc::Machine> machine;
+};
+
+}  // namespace
+
+HeadlessRun run_headless(const HeadlessSetup& setup)
+{
+    HeadlessRun result;
+    std::vector<host::ScriptCommand> script;
+    std::string error;
+    if (!host::parse_script(setup.script, script, error)) {
+        ADD_FAILURE() << error;
+        return result;
+    }
+    pc::Profile profile;
+    if (auto e = pc::parse_profile(setup.machine, profile); !e.empty()) {
+        ADD_FAILURE() << e;
+        return result;
+    }
+    auto owned = std::make_shared<Owned>();
+    owned->front = std::make_unique<host::HeadlessHost>(
+        std::move(script), [&](std::string_view s) { result.console += s; },
+        [&](std::string_view s) { result.errors += s; });
+    TempDir fallback;
+    std::string dir = setup.dir.empty() ? fallback.path().string() : setup.dir.string();
+    owned->machine = std::make_unique<pc::Machine>(profile, *owned->front, "/", dir);
+    owned->machine->runtime().set_command_line(setup.params);
+    qm::Program program(*owned->machine);
+    result.exit_code = host::run_program(*owned->machine, program);
+    result.machine = std::shared_ptr<pc::Machine>(owned, owned->machine.get());
+    return result;
+}
+
+TempDir::TempDir()
+{
+    static std::atomic<int> counter{0};
+    m_path = std::filesystem::temp_directory_path() /
+             ("qm_test_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+    std::filesystem::remove_all(m_path);
+    std::filesystem::create_directories(m_path);
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(m_path, ec);
+}
+
+std::filesystem::path TempDir::write(const std::string& relative, const std::string& bytes) const
+{
+    auto path = m_path / relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+}  // namespace qmtest

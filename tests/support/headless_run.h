@@ -1,0 +1,50 @@
+// Runs the whole program headless, in-process, with a machine profile, a script and program
+// parameters, and gives back what a user would see: the console output, the exit code, and the
+// machine for inspection.
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pc/machine.h"
+#include "pc/profile.h"
+
+namespace pc {
+class Machine;
+}
+
+namespace qmtest {
+
+struct HeadlessRun {
+    int exit_code = -1;
+    std::string console;  // UTF-8, as mirrored to standard output
+    std::string errors;   // the host's own messages
+    std::shared_ptr<pc::Machine> machine;  // the machine as the run left it
+};
+
+struct HeadlessSetup {
+    std::string machine;                 // "--machine=" value
+    std::vector<std::string> params;     // program parameters, e.g. "/NOMUSIC"
+    std::string script;                  // script text
+    std::filesystem::path dir;           // start directory; empty: a fresh empty one
+};
+
+HeadlessRun run_headless(const HeadlessSetup& setup);
+
+// A fresh directory under the system's temporary directory, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return m_path; }
+    // Writes a file under the directory (creating its folders) and returns its path.
+    std::filesystem::path write(const std::string& relative, const std::string& bytes) const;
+
+private:
+    std::filesystem::path m_path;
+};
+
+}  // namespace qmtest
