@@ -1,4 +1,5 @@
 #include "pc/machine.h"
+#include "pc/video/mode12.h"
 
 #include <algorithm>
 
@@ -15,6 +16,7 @@ Machine::Machine(const Profile& profile, Host& host, const std::string& dos_root
       m_dos(std::make_unique<Dos>(profile.drive, dos_root, start_dir)),
       m_runtime(std::make_unique<Runtime>(*this, profile.heap_bytes))
 {
+    install_mode12(*this);
     m_video_bios.set_mode(0x03);
     retime_display();
 }

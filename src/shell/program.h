@@ -8,7 +8,10 @@
 #include "console/palette.h"
 #include "shell/detect.h"
 #include "shell/music.h"
+#include "pc/graph/graph.h"
+#include "pc/graph/machine_graph_device.h"
 #include "pc/runtime/runtime.h"
+#include "rip/rip_interpreter.h"
 
 namespace pc {
 class Machine;
@@ -17,7 +20,10 @@ class Machine;
 namespace qm {
 
 struct Program {
-    explicit Program(pc::Machine& m) : machine(m), console(m), palette(m), mouse(m), music(m) {}
+    explicit Program(pc::Machine& m)
+        : machine(m), console(m), palette(m), mouse(m), music(m), graph_device(m), graph(graph_device)
+    {
+    }
 
     pc::Machine& machine;
     Console console;
@@ -25,6 +31,10 @@ struct Program {
     Mouse mouse;
     Music music;
     Environment environment;
+    // The graphics library on the machine's screen, and the RIP interpreter's own state.
+    pc::MachineGraphDevice graph_device;
+    pc::Graph graph;
+    RipState rip;
     // The exit procedure that error_report replaced and hands on to.
     pc::Runtime::ExitHandler previous_exit_proc;
 };

@@ -2,6 +2,7 @@
 
 #include "pc/machine.h"
 #include "shell/error_report.h"
+#include "rip/rip_view.h"
 #include "shell/program.h"
 
 namespace qm {
@@ -16,6 +17,7 @@ void initialise(Program& p)
     p.console.current_attr = 0x07;
     p.palette.save_palette();
     p.mouse.reset_mouse();
+    rip_register_driver(p);
     install_error_report(p);
 }
 

@@ -1,5 +1,6 @@
 # Test sources of this folder.
 target_sources(qm_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/core_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/graph_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/text_renderer_test.cpp
 )

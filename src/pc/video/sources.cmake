@@ -1,6 +1,7 @@
 # Sources of this folder, added to qm_pc.
 target_sources(qm_pc PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/frame.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/mode12.cpp
     ${CMAKE_CURRENT_LIST_DIR}/text_renderer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vga_attribute.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vga_crtc.cpp
