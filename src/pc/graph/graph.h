@@ -239,7 +239,9 @@ private:
     PaletteType m_palette;
     int m_x_asp = 10000, m_y_asp = 10000;
     std::array<std::unique_ptr<StrokedFont>, MAX_STROKED_FONT + 1> m_fonts;
-    std::vector<uint8_t> m_flood_seen;
+    std::vector<uint16_t> m_flood_seen;
+    uint16_t m_flood_generation = 0;
+    std::vector<PointType> m_flood_stack;
 };
 
 }  // namespace pc

@@ -132,32 +132,40 @@ void Graph::FloodFill(int x, int y, int border)
     if (pixels[seed_y * SCREEN_WIDTH + seed_x] == border_colour)
         return;
     // A pixel once filled is never looked at again, so a fill colour equal to the border or a
-    // pattern cannot make the fill run on or stop early.
-    m_flood_seen.assign(SCREEN_PIXELS, 0);
-    auto open = [&](int sx, int sy) {
-        size_t i = static_cast<size_t>(sy) * SCREEN_WIDTH + sx;
-        return !m_flood_seen[i] && pixels[i] != border_colour;
-    };
-    std::vector<PointType> stack;
+    // pattern cannot make the fill run on or stop early. Pixels are marked with the fill's
+    // number, so the marks need clearing only when the numbers wrap.
+    if (m_flood_seen.empty() || ++m_flood_generation == 0) {
+        m_flood_seen.assign(SCREEN_PIXELS, 0);
+        m_flood_generation = 1;
+    }
+    const uint16_t mark = m_flood_generation;
+    uint16_t* seen = m_flood_seen.data();
+    std::vector<PointType>& stack = m_flood_stack;
+    stack.clear();
     stack.push_back({seed_x, seed_y});
     while (!stack.empty()) {
         PointType p = stack.back();
         stack.pop_back();
-        if (!open(p.x, p.y))
+        const uint8_t* row = pixels + p.y * SCREEN_WIDTH;
+        uint16_t* row_seen = seen + p.y * SCREEN_WIDTH;
+        auto open = [&](int sx) { return row_seen[sx] != mark && row[sx] != border_colour; };
+        if (!open(p.x))
             continue;
         int left = p.x;
-        while (left > m_clip_x1 && open(left - 1, p.y))
+        while (left > m_clip_x1 && open(left - 1))
             --left;
         int right = p.x;
-        while (right < m_clip_x2 && open(right + 1, p.y))
+        while (right < m_clip_x2 && open(right + 1))
             ++right;
-        std::memset(&m_flood_seen[p.y * SCREEN_WIDTH + left], 1, right - left + 1);
+        std::fill(row_seen + left, row_seen + right + 1, mark);
         for (int ny : {p.y - 1, p.y + 1}) {
             if (ny < m_clip_y1 || ny > m_clip_y2)
                 continue;
+            const uint8_t* next = pixels + ny * SCREEN_WIDTH;
+            const uint16_t* next_seen = seen + ny * SCREEN_WIDTH;
             bool in_run = false;
             for (int sx = left; sx <= right; ++sx) {
-                bool o = open(sx, ny);
+                bool o = next_seen[sx] != mark && next[sx] != border_colour;
                 if (o && !in_run)
                     stack.push_back({sx, ny});
                 in_run = o;
