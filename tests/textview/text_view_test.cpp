@@ -246,8 +246,12 @@ TEST(TextView, ArrowThatStopsThePlayThroughHasNoFurtherEffect)
     v.host.keys_at[10] = {DOWN};
     v.host.keys_at[40] = {ESCAPE};
     ASSERT_TRUE(v.view(picture(100)));
-    // The Escape is read as the arrow's waiting scan code, so it takes a second one.
-    EXPECT_EQ(v.host.frames[39].start_cells, start_for_row_step(10));
+    // The viewer took the arrow's first byte; its scan code waits until the next key comes
+    // and is read then as a plain byte, so the picture never moves, and the Escape behind it
+    // ends the view one frame later.
+    ASSERT_EQ(v.host.frames.size(), 41u);
+    for (size_t f = 10; f < v.host.frames.size(); ++f)
+        EXPECT_EQ(v.host.frames[f].start_cells, start_for_row_step(10)) << f;
 }
 
 TEST(TextView, EndHomeAndArrowKeysWhileBrowsing)
