@@ -15,6 +15,7 @@ constexpr uint32_t MEMORY_NEED = 147'728;
 void initialise(Program& p)
 {
     p.console.current_attr = 0x07;
+    ansi_init(p.ansi, p.machine);
     p.browser.window_top = 1;
     p.browser.selection = 1;
     p.palette.save_palette();

@@ -6,10 +6,6 @@
 
 namespace qm {
 
-void view_text(Program&, const std::string&) {}
-void zip_list(Program&, std::string_view) {}
-void gif_view(Program&, std::string_view) {}
-uint8_t pcx_view(Program&, std::string_view) { return 0; }
 void rip_view(Program&, std::string_view) {}
 
 }  // namespace qm
