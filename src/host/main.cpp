@@ -96,6 +96,13 @@ int run_window(const host::Options& options, const std::string& start_dir, bool 
     {
         pc::Machine machine(options.profile, front, "/", start_dir);
         machine.runtime().set_command_line(options.program_params);
+        if (front.has_audio_device()) {
+            pc::SoundMixer& mixer = machine.sound().attach_output(
+                host::WindowHost::AUDIO_RATE_HZ, pc::SoundMixer::Clock::free_running, machine.now_ns());
+            front.set_audio_source(
+                [&mixer](int16_t* out, int frames) { mixer.render(out, static_cast<size_t>(frames)); },
+                [&machine] { return machine.sound().music_started() || machine.sound().speaker().sounding(); });
+        }
         qm::Program program(machine);
         code = host::run_program(machine, program);
         front.close();

@@ -1,7 +1,11 @@
 #include "host/window/window_host.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 #include "host/window/key_map.h"
@@ -53,6 +57,34 @@ int keypad_digit(SDL_Scancode scancode)
     }
 }
 
+// The sound libraries under SDL print their own diagnostics while they look for a device;
+// the user gets our one line instead.
+class QuietStderr {
+public:
+    QuietStderr()
+    {
+        std::fflush(stderr);
+        m_saved = dup(STDERR_FILENO);
+        int null_fd = ::open("/dev/null", O_WRONLY);
+        if (m_saved >= 0 && null_fd >= 0)
+            dup2(null_fd, STDERR_FILENO);
+        if (null_fd >= 0)
+            ::close(null_fd);
+    }
+    ~QuietStderr()
+    {
+        if (m_saved >= 0) {
+            dup2(m_saved, STDERR_FILENO);
+            ::close(m_saved);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int m_saved = -1;
+};
+
 template <typename T>
 void append_bytes(std::vector<uint8_t>& out, const T& value)
 {
@@ -98,22 +130,28 @@ std::string WindowHost::open()
     SDL_RenderClear(m_renderer);
     SDL_RenderPresent(m_renderer);
 
+    std::string why_silent;
     if (m_options.audio) {
+        QuietStderr quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
             m_audio_inited = true;
             SDL_AudioSpec want{};
             want.freq = AUDIO_RATE_HZ;
             want.format = AUDIO_S16SYS;
-            want.channels = 1;
+            want.channels = AUDIO_CHANNELS;
             want.samples = AUDIO_BUFFER_FRAMES;
             want.callback = &WindowHost::audio_callback;
             want.userdata = this;
             m_audio_device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
         }
-        if (m_audio_device == 0)
-            m_warnings(std::string("qmorix: no sound device (") + SDL_GetError() +
-                       "); running without sound\n");
+        if (m_audio_device == 0) {
+            why_silent = SDL_GetError();
+            if (why_silent.empty())
+                why_silent = "none found";
+        }
     }
+    if (!why_silent.empty())
+        m_warnings("qmorix: no sound device (" + why_silent + "); running without sound\n");
     return {};
 }
 
@@ -148,22 +186,44 @@ void WindowHost::close()
     }
 }
 
-void WindowHost::set_audio_source(AudioSource source)
+void WindowHost::set_audio_source(AudioSource source, std::function<bool()> audible)
 {
-    const bool playing = static_cast<bool>(source);
     {
         std::lock_guard lock(m_audio_mutex);
         m_audio_source = std::move(source);
     }
-    if (m_audio_device)
-        SDL_PauseAudioDevice(m_audio_device, playing ? 0 : 1);
+    m_audible = std::move(audible);
+    update_audio();
+}
+
+void WindowHost::update_audio()
+{
+    // The device runs while something may be heard and a little after, so that the last
+    // notes and beeps play out; a silent machine costs no sound processing.
+    if (!m_audio_device)
+        return;
+    bool want = false;
+    {
+        std::lock_guard lock(m_audio_mutex);
+        want = static_cast<bool>(m_audio_source);
+    }
+    if (want && m_audible) {
+        const int64_t now = wall_ns();
+        if (m_audible())
+            m_audible_until_ns = now + AUDIO_HOLD_NS;
+        want = now < m_audible_until_ns;
+    }
+    if (want != m_audio_running) {
+        SDL_PauseAudioDevice(m_audio_device, want ? 0 : 1);
+        m_audio_running = want;
+    }
 }
 
 void WindowHost::audio_callback(void* self, uint8_t* stream, int len)
 {
     auto* host = static_cast<WindowHost*>(self);
     auto* out = reinterpret_cast<int16_t*>(stream);
-    const int frames = len / static_cast<int>(sizeof(int16_t));
+    const int frames = len / static_cast<int>(sizeof(int16_t) * AUDIO_CHANNELS);
     std::lock_guard lock(host->m_audio_mutex);
     if (host->m_audio_source)
         host->m_audio_source(out, frames);
@@ -304,6 +364,7 @@ void WindowHost::after_events(pc::Machine& machine)
     }
     feed_keys(machine);
     update_capture(machine);
+    update_audio();
 }
 
 bool WindowHost::handle_event(pc::Machine& machine, const SDL_Event& event)

@@ -30,6 +30,9 @@ struct WindowOptions {
 class WindowHost : public pc::Host {
 public:
     static constexpr int AUDIO_RATE_HZ = 44100;
+    static constexpr int AUDIO_CHANNELS = 2;
+    // How long the sound device keeps running after the machine fell silent.
+    static constexpr int64_t AUDIO_HOLD_NS = 1'000'000'000;
     static constexpr int DEFAULT_WIDTH = 960;
     static constexpr int DEFAULT_HEIGHT = 720;
     // The pointer's space in driver units; eight a text cell.
@@ -43,7 +46,8 @@ public:
     // replayed the missed frames either).
     static constexpr int64_t MAX_LAG_NS = 100'000'000;
 
-    // Fills `frames` mono 16-bit samples at AUDIO_RATE_HZ. Runs on the audio thread.
+    // Fills `frames` 16-bit stereo frames (left, right) at AUDIO_RATE_HZ. Runs on the audio
+    // thread.
     using AudioSource = std::function<void(int16_t* out, int frames)>;
     using TextSink = std::function<void(std::string_view utf8)>;
 
@@ -60,9 +64,10 @@ public:
     // machine whose sound feeds the device goes away.
     void close();
 
-    // The sound the device plays; empty for silence. The device runs only while a source is
-    // set, so an idle machine without music costs no sound processing.
-    void set_audio_source(AudioSource source);
+    // The sound the device plays; empty for silence. `audible` (program thread; may be empty
+    // for "always") tells whether the machine may be making a sound: the device is paused
+    // while it has been silent for a while, so an idle machine costs no sound processing.
+    void set_audio_source(AudioSource source, std::function<bool()> audible = {});
     bool has_audio_device() const { return m_audio_device != 0; }
 
     // The name shown after the program's in the title bar (the file a viewer shows); empty
@@ -92,6 +97,7 @@ private:
     void move_pointer(pc::Machine& machine, int dx_px, int dy_px);
     void update_capture(pc::Machine& machine);
     void after_events(pc::Machine& machine);
+    void update_audio();
     int64_t idle_after_stop(pc::Machine& machine, int64_t until_ns, pc::WaitReason reason);
 
     bool display_changed(const pc::Machine& machine);
@@ -118,6 +124,9 @@ private:
     SDL_AudioDeviceID m_audio_device = 0;
     std::mutex m_audio_mutex;
     AudioSource m_audio_source;
+    std::function<bool()> m_audible;
+    bool m_audio_running = false;
+    int64_t m_audible_until_ns = 0;
 
     pc::Frame m_frame;
     bool m_have_frame = false;
