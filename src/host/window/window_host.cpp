@@ -148,6 +148,10 @@ std::string WindowHost::open()
             why_silent = SDL_GetError();
             if (why_silent.empty())
                 why_silent = "none found";
+            if (m_audio_inited) {
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+                m_audio_inited = false;
+            }
         }
     }
     if (!why_silent.empty())
@@ -272,8 +276,7 @@ void WindowHost::frame(pc::Machine& machine)
         return;
     if (!m_anchored)
         anchor(machine);
-    pump_events(machine);
-    after_events(machine);
+    // Input is read where the program waits (idle), which comes at least once a frame.
     // A machine that runs behind the wall clock catches up without drawing the frames that
     // nobody could see in time.
     const int64_t period_ns = 1'000'000'000LL / std::max(machine.vga().refresh_hz, 1);
@@ -316,7 +319,8 @@ int64_t WindowHost::idle(pc::Machine& machine, int64_t until_ns, pc::WaitReason 
         if (SDL_WaitEventTimeout(&event, wait_ms) == 0)
             continue;
         input = handle_event(machine, event);
-        input = pump_events(machine) || input;
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+            input = handle_event(machine, event) || input;
         after_events(machine);
         if (m_need_present && m_have_frame)
             present();
@@ -343,9 +347,11 @@ int64_t WindowHost::idle_after_stop(pc::Machine& machine, int64_t until_ns, pc::
 
 bool WindowHost::pump_events(pc::Machine& machine)
 {
+    // One look at the display server a call: every SDL_PollEvent would ask it again.
+    SDL_PumpEvents();
     bool input = false;
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
         input = handle_event(machine, event) || input;
     return input;
 }
@@ -519,8 +525,8 @@ bool WindowHost::display_changed(const pc::Machine& machine)
     // machine shows the same picture frame after frame.
     const pc::Vga& vga = machine.vga();
     const bool text = vga.kind == pc::DisplayKind::text;
-    std::vector<uint8_t> state;
-    state.reserve(1024);
+    std::vector<uint8_t>& state = m_state_scratch;
+    state.clear();
     append_bytes(state, vga.kind);
     append_bytes(state, vga.width_px);
     append_bytes(state, vga.height_px);
@@ -557,7 +563,7 @@ bool WindowHost::display_changed(const pc::Machine& machine)
     }
     if (memory_same && m_have_frame && state == m_seen_state)
         return false;
-    m_seen_state = std::move(state);
+    m_seen_state.swap(state);
     return true;
 }
 

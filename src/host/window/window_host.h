@@ -134,6 +134,7 @@ private:
     // What the last drawn frame was drawn from, to skip drawing an unchanged display.
     std::vector<uint8_t> m_seen_state;
     std::vector<uint8_t> m_seen_memory;
+    std::vector<uint8_t> m_state_scratch;
     bool m_blink_in_memory = false;
 
     bool m_anchored = false;
