@@ -108,9 +108,20 @@ std::string WindowHost::open()
 {
     if (!m_options.video_driver.empty())
         SDL_SetHint(SDL_HINT_VIDEODRIVER, m_options.video_driver.c_str());
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-        return std::string("cannot open a window: ") + SDL_GetError();
+    {
+        QuietStderr quiet;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+            return std::string("cannot open a window: ") + SDL_GetError();
+    }
     m_video_inited = true;
+    // SDL falls back to drivers that draw into memory when there is no display; nobody would
+    // see that window, so it counts as none unless the user or a test asked for it.
+    const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const bool invisible = driver == "offscreen" || driver == "dummy" || driver == "evdev";
+    if (invisible && m_options.video_driver.empty() && !SDL_getenv("SDL_VIDEODRIVER")) {
+        close();
+        return "cannot open a window: no display can be reached (DISPLAY or WAYLAND_DISPLAY)";
+    }
 
     const bool whole_pixels = m_options.scale > 0;
     const int w = whole_pixels ? 640 * m_options.scale : DEFAULT_WIDTH;
@@ -393,16 +404,16 @@ bool WindowHost::handle_event(pc::Machine& machine, const SDL_Event& event)
         default: break;
         }
         return false;
-    case SDL_KEYDOWN: return handle_key_down(event.key);
+    case SDL_KEYDOWN: return handle_key_down(machine, event.key);
     case SDL_KEYUP:
         if (event.key.keysym.scancode == SDL_SCANCODE_LALT && m_alt_number >= 0) {
             // Alt with a number typed on the keypad: the character of that code.
-            queue_key(static_cast<uint16_t>(m_alt_number & 0xff), false);
+            queue_key(machine, static_cast<uint16_t>(m_alt_number & 0xff), false);
             m_alt_number = -1;
             return true;
         }
         return false;
-    case SDL_TEXTINPUT: return handle_text(event.text.text);
+    case SDL_TEXTINPUT: return handle_text(machine, event.text.text);
     case SDL_MOUSEMOTION:
         move_pointer(machine, event.motion.xrel, event.motion.yrel);
         return true;
@@ -423,7 +434,7 @@ bool WindowHost::handle_event(pc::Machine& machine, const SDL_Event& event)
     }
 }
 
-bool WindowHost::handle_key_down(const SDL_KeyboardEvent& key)
+bool WindowHost::handle_key_down(pc::Machine& machine, const SDL_KeyboardEvent& key)
 {
     m_swallow_text = false;
     m_last_key_repeat = key.repeat != 0;
@@ -447,11 +458,11 @@ bool WindowHost::handle_key_down(const SDL_KeyboardEvent& key)
     m_swallow_text = true;
     if (result.entry == 0)
         return false;
-    queue_key(result.entry, key.repeat != 0);
+    queue_key(machine, result.entry, key.repeat != 0);
     return true;
 }
 
-bool WindowHost::handle_text(const char* utf8)
+bool WindowHost::handle_text(pc::Machine& machine, const char* utf8)
 {
     if (m_swallow_text) {
         m_swallow_text = false;
@@ -461,14 +472,14 @@ bool WindowHost::handle_text(const char* utf8)
     while (*utf8) {
         uint16_t entry = text_entry(next_code_point(utf8));
         if (entry != 0) {
-            queue_key(entry, m_last_key_repeat);
+            queue_key(machine, entry, m_last_key_repeat);
             any = true;
         }
     }
     return any;
 }
 
-void WindowHost::queue_key(uint16_t entry, bool repeat)
+void WindowHost::queue_key(pc::Machine& machine, uint16_t entry, bool repeat)
 {
     // The typematic's repeats are what a busy program loses first: a held key must not keep
     // the view scrolling long after it was let go.
@@ -476,6 +487,7 @@ void WindowHost::queue_key(uint16_t entry, bool repeat)
         return;
     if (m_pending_keys.size() < MAX_PENDING_KEYS)
         m_pending_keys.push_back(entry);
+    feed_keys(machine);
 }
 
 void WindowHost::feed_keys(pc::Machine& machine)

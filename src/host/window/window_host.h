@@ -90,9 +90,9 @@ private:
 
     bool pump_events(pc::Machine& machine);
     bool handle_event(pc::Machine& machine, const SDL_Event& event);
-    bool handle_key_down(const SDL_KeyboardEvent& key);
-    bool handle_text(const char* utf8);
-    void queue_key(uint16_t entry, bool repeat);
+    bool handle_key_down(pc::Machine& machine, const SDL_KeyboardEvent& key);
+    bool handle_text(pc::Machine& machine, const char* utf8);
+    void queue_key(pc::Machine& machine, uint16_t entry, bool repeat);
     void feed_keys(pc::Machine& machine);
     void move_pointer(pc::Machine& machine, int dx_px, int dy_px);
     void update_capture(pc::Machine& machine);
