@@ -77,6 +77,7 @@ public:
     void frame(pc::Machine& machine) override;
     int64_t idle(pc::Machine& machine, int64_t until_ns, pc::WaitReason reason) override;
     void console_text(std::string_view cp437) override;
+    void viewing(std::string_view dos_name) override { set_title_detail(dos_name); }
 
     // The window's area the picture fills: the largest 4:3 rectangle, centred.
     static SDL_Rect picture_rect(int window_w, int window_h);

@@ -236,6 +236,16 @@ TEST(WindowHostPicture, LargestCentred4To3Rectangle)
     }
 }
 
+TEST_F(WindowHostTest, TitleNamesTheFileAViewerShows)
+{
+    open();
+    EXPECT_STREQ(SDL_GetWindowTitle(m_host->window()), "Quendalmorix");
+    m_machine->host().viewing("C:\\ART\\\x8eRGER.ANS");  // CP437 8Eh is Ä
+    EXPECT_STREQ(SDL_GetWindowTitle(m_host->window()), "Quendalmorix - C:\\ART\\\xc3\x84RGER.ANS");
+    m_machine->host().viewing("");
+    EXPECT_STREQ(SDL_GetWindowTitle(m_host->window()), "Quendalmorix");
+}
+
 TEST_F(WindowHostTest, ClosingTheWindowStopsTheRunOnceWithCodeZero)
 {
     open();
