@@ -293,11 +293,9 @@ void WindowHost::frame(pc::Machine& machine)
     const int64_t period_ns = 1'000'000'000LL / std::max(machine.vga().refresh_hz, 1);
     if (wall_ns() - wall_of(machine.now_ns()) > period_ns)
         return;
-    if (display_changed(machine)) {
-        draw(machine);
-        m_need_present = true;
-    }
-    if (m_need_present)
+    if (display_changed(machine))
+        show(machine);
+    else if (m_need_present)
         present();
 }
 
@@ -579,10 +577,11 @@ bool WindowHost::display_changed(const pc::Machine& machine)
     return true;
 }
 
-void WindowHost::draw(const pc::Machine& machine)
+void WindowHost::show(const pc::Machine& machine)
 {
     pc::render_frame(machine.vga(), machine.frame(), m_frame);
     upload();
+    present();
 }
 
 void WindowHost::upload()

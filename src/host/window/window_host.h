@@ -79,6 +79,10 @@ public:
     void console_text(std::string_view cp437) override;
     void viewing(std::string_view dos_name) override { set_title_detail(dos_name); }
 
+    // Draws the machine's display as it is now and presents it, whether or not it changed
+    // (frame() calls it for changed displays; benchmarks measure it).
+    void show(const pc::Machine& machine);
+
     // The window's area the picture fills: the largest 4:3 rectangle, centred.
     static SDL_Rect picture_rect(int window_w, int window_h);
     SDL_Window* window() const { return m_window; }
@@ -102,7 +106,6 @@ private:
     int64_t idle_after_stop(pc::Machine& machine, int64_t until_ns, pc::WaitReason reason);
 
     bool display_changed(const pc::Machine& machine);
-    void draw(const pc::Machine& machine);
     void upload();
     void present();
     void toggle_fullscreen();
