@@ -203,6 +203,7 @@ void WindowHost::close()
 
 void WindowHost::set_audio_source(AudioSource source, std::function<bool()> audible)
 {
+    m_has_audio_source = static_cast<bool>(source);
     {
         std::lock_guard lock(m_audio_mutex);
         m_audio_source = std::move(source);
@@ -217,11 +218,7 @@ void WindowHost::update_audio()
     // notes and beeps play out; a silent machine costs no sound processing.
     if (!m_audio_device)
         return;
-    bool want = false;
-    {
-        std::lock_guard lock(m_audio_mutex);
-        want = static_cast<bool>(m_audio_source);
-    }
+    bool want = m_has_audio_source;
     if (want && m_audible) {
         const int64_t now = wall_ns();
         if (m_audible())

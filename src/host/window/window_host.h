@@ -128,6 +128,7 @@ private:
     SDL_AudioDeviceID m_audio_device = 0;
     std::mutex m_audio_mutex;
     AudioSource m_audio_source;
+    bool m_has_audio_source = false;  // program thread's view, without the lock
     std::function<bool()> m_audible;
     bool m_audio_running = false;
     int64_t m_audible_until_ns = 0;
