@@ -108,6 +108,9 @@ std::string WindowHost::open()
 {
     if (!m_options.video_driver.empty())
         SDL_SetHint(SDL_HINT_VIDEODRIVER, m_options.video_driver.c_str());
+    // With the software renderer, draw straight into the window's shared memory rather than
+    // through an OpenGL texture: the OpenGL libraries alone would triple the memory we use.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     {
         QuietStderr quiet;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
