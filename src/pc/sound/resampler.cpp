@@ -12,7 +12,7 @@ Resampler::Resampler(int input_rate_hz, int output_rate_hz)
 {
     // Cut off a little below the lower of the two Nyquist frequencies, in cycles per input
     // sample, so nothing above the output's Nyquist folds back as an alias.
-    const double cutoff = 0.5 * std::min(1.0, double(output_rate_hz) / input_rate_hz) * 0.92;
+    const double cutoff = 0.5 * std::min(1.0, double(output_rate_hz) / input_rate_hz) * 0.90;
     const double pi = std::numbers::pi;
     for (int phase = 0; phase <= PHASES; ++phase) {
         const double frac = double(phase) / PHASES;
@@ -43,10 +43,12 @@ float Resampler::interpolate() const
     const float* a = &m_kernel[static_cast<size_t>(phase * TAPS)];
     const float* b = a + TAPS;
     const float* x = &m_history[static_cast<size_t>(m_head)];
-    float acc = 0;
-    for (int k = 0; k < TAPS; ++k)
-        acc += x[k] * (a[k] + t * (b[k] - a[k]));
-    return acc;
+    // Four running sums, so the additions need not wait on each other.
+    float acc[4] = {0, 0, 0, 0};
+    for (int k = 0; k < TAPS; k += 4)
+        for (int j = 0; j < 4; ++j)
+            acc[j] += x[k + j] * (a[k + j] + t * (b[k + j] - a[k + j]));
+    return (acc[0] + acc[1]) + (acc[2] + acc[3]);
 }
 
 }  // namespace pc

@@ -9,7 +9,7 @@ namespace pc {
 
 class Resampler {
 public:
-    static constexpr int TAPS = 32;
+    static constexpr int TAPS = 64;
     static constexpr int PHASES = 256;
 
     Resampler(int input_rate_hz, int output_rate_hz);

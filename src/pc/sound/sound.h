@@ -39,7 +39,10 @@ public:
 
     // Front end (program thread), once, before any render(): the mixer that will make the
     // samples from now on. Until a front end attaches one, nothing is heard and nothing is
-    // queued.
+    // queued. A window opens its audio device, attaches with the device's rate and
+    // Clock::free_running, then starts the device, whose callback calls render() on the
+    // returned mixer and nothing else; the headless recorder attaches with Clock::machine and
+    // renders up to the machine's time as the clock moves.
     SoundMixer& attach_output(int output_rate_hz, SoundMixer::Clock clock, int64_t now_ns);
     SoundMixer* mixer() { return m_mixer.get(); }
     // Events dropped because the render side fell behind by a whole ring.

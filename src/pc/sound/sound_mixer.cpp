@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "pc/clock.h"
 
@@ -9,15 +10,19 @@ namespace pc {
 
 namespace {
 constexpr size_t BLOCK_FRAMES = 1024;
-// The chip's full output is 16-bit; nine loud voices together can reach it, so it is mixed
-// at a little under unity to leave the speaker room.
-constexpr float OPL_GAIN = 0.8f / 32768.0f;
+// One voice of the chip at full level swings about 4,000; tunes keep their voices well below
+// that, so the chip is mixed at twice its level, and the mix is clamped, not wrapped.
+constexpr float OPL_GAIN = 2.0f / 32768.0f;
+// The AdLib's output is AC-coupled: half-sine and rectified-sine waveforms carry a DC offset
+// that never reaches the speakers.
+constexpr double OPL_DC_CUTOFF_HZ = 5.0;
 }  // namespace
 
 SoundMixer::SoundMixer(int output_rate_hz, Clock clock, int64_t start_ns)
     : m_rate(output_rate_hz), m_clock(clock), m_start_ns(start_ns),
       m_resampler(OplChip::NATIVE_RATE_HZ, output_rate_hz), m_speaker(output_rate_hz),
-      m_opl_buffer(BLOCK_FRAMES), m_speaker_buffer(BLOCK_FRAMES)
+      m_opl_buffer(BLOCK_FRAMES), m_speaker_buffer(BLOCK_FRAMES),
+      m_opl_dc_pole(static_cast<float>(std::exp(-2 * std::numbers::pi * OPL_DC_CUTOFF_HZ / output_rate_hz)))
 {
     // The first tick at or after the start, on the same 18.2 Hz grid as the machine's.
     while (timer_tick_time_ns(m_next_tick) < start_ns)
@@ -117,7 +122,10 @@ void SoundMixer::render(int16_t* out, size_t frames)
         std::fill_n(m_speaker_buffer.begin(), n, 0.0f);
         m_speaker.render(m_speaker_buffer.data(), n, block_start);
         for (size_t i = 0; i < n; ++i) {
-            const float mixed = m_opl_buffer[i] * OPL_GAIN + m_speaker_buffer[i];
+            const float opl = m_opl_buffer[i] * OPL_GAIN;
+            m_opl_dc_out = opl - m_opl_dc_in + m_opl_dc_pole * m_opl_dc_out;
+            m_opl_dc_in = opl;
+            const float mixed = m_opl_dc_out + m_speaker_buffer[i];
             const long sample = std::lround(std::clamp(mixed, -1.0f, 1.0f) * 32767.0f);
             out[2 * i] = static_cast<int16_t>(sample);
             out[2 * i + 1] = static_cast<int16_t>(sample);

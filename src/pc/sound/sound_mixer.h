@@ -76,6 +76,9 @@ private:
     SpeakerSynth m_speaker;
     std::vector<float> m_opl_buffer;
     std::vector<float> m_speaker_buffer;
+    float m_opl_dc_pole;
+    float m_opl_dc_in = 0;
+    float m_opl_dc_out = 0;
 };
 
 }  // namespace pc

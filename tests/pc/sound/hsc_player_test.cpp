@@ -222,8 +222,9 @@ TEST(HscPlayer, SlidesMoveTheFnumWithoutRestrikingTheNote)
     EXPECT_EQ(p.fnum(0), 577 + 15);
     EXPECT_TRUE(p.keyed(0));
     for (size_t i = writes; i < p.opl.writes.size(); ++i) {
-        if (p.opl.writes[i].first == 0xb0)
+        if (p.opl.writes[i].first == 0xb0) {
             EXPECT_TRUE(p.opl.writes[i].second & 0x20) << "the slide keyed the voice off";
+        }
     }
     p.ticks(1);
     EXPECT_EQ(p.fnum(0), 577 + 12);
