@@ -2,4 +2,6 @@
 target_sources(qm_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/headless_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/wav_writer_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/window/key_map_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/window/window_host_test.cpp
 )
