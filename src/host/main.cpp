@@ -11,6 +11,7 @@
 #include "host/headless/headless_host.h"
 #include "host/options.h"
 #include "host/run_program.h"
+#include "host/terminal/run_terminal.h"
 #include "pc/machine.h"
 #include "shell/program.h"
 
@@ -84,6 +85,8 @@ int main(int argc, char** argv)
     std::string front = choose_front(options);
     if (front == "headless")
         return run_headless(options, dir.string());
+    if (front == "terminal")
+        return host::run_terminal(options, dir.string());
     if (front.empty())
         return fail("no display and no terminal: use --front=headless");
     return fail("the " + front + " front end is not available in this build; use --front=headless");

@@ -1,0 +1,35 @@
+#include "host/terminal/run_terminal.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/options.h"
+#include "host/run_program.h"
+#include "host/terminal/terminal_host.h"
+#include "host/terminal/terminal_io.h"
+#include "pc/machine.h"
+#include "shell/program.h"
+
+namespace host {
+
+int run_terminal(const Options& options, const std::string& start_dir)
+{
+    if (!isatty(STDOUT_FILENO)) {
+        std::fprintf(stderr, "qmorix: the terminal front end needs a terminal on standard output\n");
+        return 2;
+    }
+    std::fflush(stdout);
+    TerminalIo io(STDIN_FILENO, STDOUT_FILENO);
+    TerminalHost front(io, colour_depth_from_env(std::getenv("COLORTERM")));
+    pc::Machine machine(options.profile, front, "/", start_dir);
+    machine.runtime().set_command_line(options.program_params);
+    front.attach(machine);
+    qm::Program program(machine);
+    const int code = run_program(machine, program);
+    front.finish();
+    return code;
+}
+
+}  // namespace host
