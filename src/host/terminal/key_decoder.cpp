@@ -261,7 +261,7 @@ size_t KeyDecoder::decode_csi(std::string_view s, bool final, std::vector<InputE
     if (mouse)
         ++i;
     const size_t params_at = i;
-    while (i < s.size() && (is_digit(s[i]) || s[i] == ';' || s[i] == ':'))
+    while (i < s.size() && s[i] >= 0x30 && s[i] <= 0x3f)
         ++i;
     // rxvt ends its Shift-modified keys in "$", which ECMA-48 would call an intermediate byte.
     while (i < s.size() && s[i] >= 0x20 && s[i] <= 0x2f && s[i] != '$')
@@ -290,6 +290,9 @@ size_t KeyDecoder::decode_csi(std::string_view s, bool final, std::vector<InputE
         }
         return used;
     }
+    // Sequences with a private marker are reports and answers, never keys.
+    if (!param_text.empty() && param_text[0] >= 0x3c)
+        return used;
     switch (last) {
     case '~':
         push_special(tilde_key(p[0]), modifier_bits(p, 1), out);

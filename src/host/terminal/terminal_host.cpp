@@ -179,22 +179,19 @@ int64_t TerminalHost::idle(pc::Machine& machine, int64_t until_ns, pc::WaitReaso
             if (delivered)
                 return reached();
         }
-        // The machine's wait ends on time; an unfinished key sequence is settled at a later
-        // wait.
-        if (wall >= deadline)
-            break;
         int64_t timeout_ns = deadline - wall;
         if (m_decoder.pending())
             timeout_ns = std::min(timeout_ns, m_pending_since_ns + ESCAPE_WAIT_NS - wall);
+        // Input is looked at on every wait, also when the machine is late and the wait is
+        // over at once; an unfinished key sequence is settled at a later wait.
         const int timeout_ms =
             static_cast<int>(std::max<int64_t>(0, (timeout_ns + 999'999) / 1'000'000));
         if (m_io.wait(timeout_ms) && read_input(machine))
             return reached();
         handle_signals(machine);
-        if (m_stopped)
+        if (m_stopped || wall_ns() >= deadline)
             return until_ns;
     }
-    return until_ns;
 }
 
 bool TerminalHost::read_input(pc::Machine& machine)
