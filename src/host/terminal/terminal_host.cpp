@@ -131,6 +131,8 @@ void TerminalHost::handle_signals(pc::Machine& machine)
 
 void TerminalHost::frame(pc::Machine& machine)
 {
+    if (m_finished)
+        return;
     handle_signals(machine);
     if (m_stopped)
         return;
@@ -159,6 +161,8 @@ void TerminalHost::frame(pc::Machine& machine)
 
 int64_t TerminalHost::idle(pc::Machine& machine, int64_t until_ns, pc::WaitReason)
 {
+    if (m_finished)
+        return until_ns;
     handle_signals(machine);
     if (m_stopped)
         return until_ns;
@@ -260,6 +264,8 @@ void TerminalHost::feed_keys(pc::Machine& machine)
 
 void TerminalHost::finish()
 {
+    // Whatever runs after this (the machine's own clean-up) no longer reaches the terminal.
+    m_finished = true;
     if (m_alternate) {
         m_io.leave_alternate();
         m_alternate = false;

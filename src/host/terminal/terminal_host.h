@@ -91,6 +91,7 @@ private:
     int m_mouse_column = -1;
     int m_mouse_row = -1;
     bool m_closed = false;
+    bool m_finished = false;
     bool m_stopped = false;
     int m_stop_code = 0;
     int64_t m_stopped_at_ns = 0;
