@@ -4,4 +4,5 @@ target_sources(qm_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/screen_composer_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/screen_painter_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/terminal_host_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/terminal_tmux_test.cpp
 )
