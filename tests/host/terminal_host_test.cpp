@@ -80,7 +80,7 @@ bool raw(int fd)
 // first may come late and be skipped, as it would be in a run).
 void next_frame(pc::Machine& machine)
 {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 8; ++i)
         machine.idle(machine.next_retrace_ns(), pc::WaitReason::retrace);
 }
 
@@ -128,6 +128,47 @@ TEST(TerminalHost, LogOnTheNormalScreenProgramOnTheAlternateClosingLinesAfter)
         EXPECT_LT(closing.find("\x1b[?1049l"), closing.find("qmorix: terminating.."));
     }
     EXPECT_FALSE(raw(pty.slave)) << "the user's terminal modes are back";
+}
+
+TEST(TerminalHost, MouseReportsOnlyWhileTheProgramReadsTheMouse)
+{
+    Pty pty(80, 25);
+    ASSERT_TRUE(pty.ok());
+    host::TerminalIo io(pty.slave, pty.slave);
+    host::TerminalHost front(io, host::ColourDepth::direct);
+    pc::Profile profile;
+    profile.mouse_buttons = 2;
+    pc::Machine machine(profile, front, "/", "/");
+    front.attach(machine);
+    const uint8_t grey[3] = {20, 20, 20};
+    machine.vga().dac.load(0, grey);
+    next_frame(machine);
+    const std::string off = pty.drain();
+    EXPECT_NE(off.find("\x1b[?1049h"), std::string::npos);
+    EXPECT_EQ(off.find("\x1b[?1003h"), std::string::npos);
+
+    pc::Regs regs;
+    regs.ax = 0x0003;  // the program reads the mouse: from now on the terminal reports it
+    machine.int86(0x33, regs);
+    next_frame(machine);
+    EXPECT_NE(pty.drain().find("\x1b[?1000h\x1b[?1003h\x1b[?1006h"), std::string::npos);
+
+    const int x = machine.mouse().x(), y = machine.mouse().y();
+    // Motion from cell (10,5) to (12,6): two cells right and one down, eight units a cell.
+    pty.type("\x1b[<35;10;5M\x1b[<35;12;6M");
+    machine.idle(machine.now_ns() + 100 * pc::NS_PER_MS, pc::WaitReason::input);
+    EXPECT_EQ(machine.mouse().x(), x + 16);
+    EXPECT_EQ(machine.mouse().y(), y + 8);
+    pty.type("\x1b[<2;12;6M");  // right button down
+    machine.idle(machine.now_ns() + 100 * pc::NS_PER_MS, pc::WaitReason::input);
+    EXPECT_EQ(machine.mouse().buttons(), 0x02);
+    pty.type("\x1b[<2;12;6m");
+    machine.idle(machine.now_ns() + 100 * pc::NS_PER_MS, pc::WaitReason::input);
+    EXPECT_EQ(machine.mouse().buttons(), 0x00);
+    EXPECT_TRUE(machine.keyboard().empty()) << "mouse reports never become keys";
+
+    front.finish();
+    EXPECT_NE(pty.drain().find("\x1b[?1006l\x1b[?1003l\x1b[?1000l"), std::string::npos);
 }
 
 TEST(TerminalHost, LoneEscapeArrivesAfterAShortWait)
