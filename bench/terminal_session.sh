@@ -39,10 +39,11 @@ tmux new-session -d -s "$session" -x 100 -y 30 \
     "stty -g > $work/before; COLORTERM=truecolor script -q -T $work/timing \
      -c '$QMORIX --front=terminal --dir=$work/art /NOMUSIC' $work/out; \
      echo \$? > $work/exit; stty -g > $work/after; sleep 600"
-wait_for "File mask" 20
+# The list is drawn after the fade-in and the scan.
+wait_for "$(basename "$ART")" 30
 pid=$(pgrep -f "dir=$work/art" | while read -r p; do [ "$(cat /proc/$p/comm)" = qmorix ] && echo "$p"; done | head -n 1)
 
-sleep 1
+sleep 2
 idle_from=$(now)
 ticks_from=$(cpu_ticks "$pid")
 sleep "$IDLE_S"
@@ -64,6 +65,7 @@ while [ ! -s "$work/exit" ] && [ $i -lt 200 ]; do sleep 0.1; i=$((i + 1)); done
 
 rel() { echo "$1 - $start" | bc; }
 idle_bytes=$(bytes_between "$(rel "$idle_from")" "$(rel "$idle_to")")
+[ -n "${QM_DEBUG:-}" ] && awk -v a="$(rel "$idle_from")" -v b="$(rel "$idle_to")" '{ t += $1; if (t >= a - 1 && t < b + 1) printf "%.3f %d\n", t, $2 }' "$work/timing" | tr "\n" " "
 view_bytes=$(bytes_between "$(rel "$view_from")" "$(rel "$view_to")")
 hz=$(getconf CLK_TCK)
 echo "idle browser: $idle_bytes bytes in ${IDLE_S} s," \

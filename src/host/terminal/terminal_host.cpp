@@ -88,6 +88,7 @@ void TerminalHost::take_screen(pc::Machine& machine)
     m_io.enter_alternate();
     m_alternate = true;
     m_painter.invalidate();
+    m_snapshot_valid = false;
 }
 
 void TerminalHost::stop(const pc::Machine& machine, int exit_code)
@@ -112,10 +113,12 @@ void TerminalHost::handle_signals(pc::Machine& machine)
         m_io.reapply_raw();
         m_mouse_reporting = false;
         m_painter.invalidate();
+        m_snapshot_valid = false;
     }
     if (m_io.take_resized()) {
         m_io.size(m_columns, m_rows);
         m_painter.invalidate();
+        m_snapshot_valid = false;
     }
     if (m_io.take_hangup())
         m_closed = true;
@@ -127,6 +130,37 @@ void TerminalHost::handle_signals(pc::Machine& machine)
     }
     if (m_closed)
         stop(machine, 0);
+}
+
+bool TerminalHost::text_unchanged(const pc::Machine& machine)
+{
+    const pc::Vga& vga = machine.vga();
+    if (vga.kind != pc::DisplayKind::text) {
+        m_snapshot_valid = false;
+        return false;
+    }
+    std::array<uint8_t, pc::VgaCrtc::REGISTERS> crtc{};
+    for (int i = 0; i < pc::VgaCrtc::REGISTERS; ++i)
+        crtc[static_cast<size_t>(i)] = vga.crtc.reg(i);
+    std::array<uint8_t, pc::VgaAttribute::REGISTERS> attribute{};
+    for (int i = 0; i < pc::VgaAttribute::REGISTERS; ++i)
+        attribute[static_cast<size_t>(i)] = vga.attribute.reg(i);
+    // The blink phase matters only when something can blink.
+    const bool blink_phase = vga.attribute.blink_enabled() && ((machine.frame() / 16) & 1) != 0;
+    const bool same = m_snapshot_valid && m_snapshot_text == vga.text &&
+                      m_snapshot_dac == vga.dac.entries() && m_snapshot_crtc == crtc &&
+                      m_snapshot_attribute == attribute && m_snapshot_blink == blink_phase &&
+                      m_snapshot_height == vga.height_px;
+    if (same)
+        return true;
+    m_snapshot_text = vga.text;
+    m_snapshot_dac = vga.dac.entries();
+    m_snapshot_crtc = crtc;
+    m_snapshot_attribute = attribute;
+    m_snapshot_blink = blink_phase;
+    m_snapshot_height = vga.height_px;
+    m_snapshot_valid = true;
+    return false;
 }
 
 void TerminalHost::frame(pc::Machine& machine)
@@ -141,17 +175,21 @@ void TerminalHost::frame(pc::Machine& machine)
             return;
         take_screen(machine);
     }
-    // Behind the wall clock or with the terminal's queue full: this frame is skipped, a later
-    // one shows the state.
-    if (wall_ns() - (m_epoch_ns + machine.now_ns()) > SKIP_LAG_NS ||
-        m_io.output_queue() > MAX_OUTPUT_QUEUE)
-        return;
-
     const bool want_mouse = machine.mouse().in_use();
     if (want_mouse != m_mouse_reporting) {
         m_io.set_mouse_reporting(want_mouse);
         m_mouse_reporting = want_mouse;
         m_mouse_column = m_mouse_row = -1;
+    }
+    // An idle text screen costs a compare of its memory and registers, nothing more.
+    if (text_unchanged(machine))
+        return;
+    // Behind the wall clock or with the terminal's queue full: this frame is skipped, a later
+    // one shows the state.
+    if (wall_ns() - (m_epoch_ns + machine.now_ns()) > SKIP_LAG_NS ||
+        m_io.output_queue() > MAX_OUTPUT_QUEUE) {
+        m_snapshot_valid = false;
+        return;
     }
     m_composer.compose(machine.vga(), machine.frame(), m_columns, m_rows, m_grid, m_cursor);
     m_out.clear();
