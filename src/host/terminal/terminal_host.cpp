@@ -132,33 +132,40 @@ void TerminalHost::handle_signals(pc::Machine& machine)
         stop(machine, 0);
 }
 
-bool TerminalHost::text_unchanged(const pc::Machine& machine)
+bool TerminalHost::display_unchanged(const pc::Machine& machine)
 {
     const pc::Vga& vga = machine.vga();
-    if (vga.kind != pc::DisplayKind::text) {
-        m_snapshot_valid = false;
-        return false;
-    }
     std::array<uint8_t, pc::VgaCrtc::REGISTERS> crtc{};
     for (int i = 0; i < pc::VgaCrtc::REGISTERS; ++i)
         crtc[static_cast<size_t>(i)] = vga.crtc.reg(i);
     std::array<uint8_t, pc::VgaAttribute::REGISTERS> attribute{};
     for (int i = 0; i < pc::VgaAttribute::REGISTERS; ++i)
         attribute[static_cast<size_t>(i)] = vga.attribute.reg(i);
+    const bool text = vga.kind == pc::DisplayKind::text;
     // The blink phase matters only when something can blink.
-    const bool blink_phase = vga.attribute.blink_enabled() && ((machine.frame() / 16) & 1) != 0;
-    const bool same = m_snapshot_valid && m_snapshot_text == vga.text &&
+    const bool blink_phase =
+        text && vga.attribute.blink_enabled() && ((machine.frame() / 16) & 1) != 0;
+    const std::array<int, 5> shape = {static_cast<int>(vga.kind), vga.width_px, vga.height_px,
+                                      vga.bytes_per_row, blink_phase ? 1 : 0};
+    const bool same = m_snapshot_valid && m_snapshot_shape == shape &&
                       m_snapshot_dac == vga.dac.entries() && m_snapshot_crtc == crtc &&
-                      m_snapshot_attribute == attribute && m_snapshot_blink == blink_phase &&
-                      m_snapshot_height == vga.height_px;
+                      m_snapshot_attribute == attribute &&
+                      m_snapshot_sequencer == vga.sequencer &&
+                      m_snapshot_graphics == vga.graphics &&
+                      (text ? m_snapshot_text == vga.text
+                            : m_snapshot_memory == vga.graphics_memory);
     if (same)
         return true;
-    m_snapshot_text = vga.text;
+    m_snapshot_shape = shape;
     m_snapshot_dac = vga.dac.entries();
     m_snapshot_crtc = crtc;
     m_snapshot_attribute = attribute;
-    m_snapshot_blink = blink_phase;
-    m_snapshot_height = vga.height_px;
+    m_snapshot_sequencer = vga.sequencer;
+    m_snapshot_graphics = vga.graphics;
+    if (text)
+        m_snapshot_text = vga.text;
+    else
+        m_snapshot_memory = vga.graphics_memory;
     m_snapshot_valid = true;
     return false;
 }
@@ -181,8 +188,8 @@ void TerminalHost::frame(pc::Machine& machine)
         m_mouse_reporting = want_mouse;
         m_mouse_column = m_mouse_row = -1;
     }
-    // An idle text screen costs a compare of its memory and registers, nothing more.
-    if (text_unchanged(machine))
+    // An unchanged display costs a compare of its memory and registers, nothing more.
+    if (display_unchanged(machine))
         return;
     // Behind the wall clock or with the terminal's queue full: this frame is skipped, a later
     // one shows the state.

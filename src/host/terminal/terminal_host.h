@@ -53,9 +53,9 @@ public:
 
 private:
     bool screen_taken(const pc::Machine& machine) const;
-    // True when the text screen is exactly as at the last drawn frame (and remembers it
+    // True when the display is exactly as at the last drawn frame (and remembers it
     // otherwise).
-    bool text_unchanged(const pc::Machine& machine);
+    bool display_unchanged(const pc::Machine& machine);
     void take_screen(pc::Machine& machine);
     void handle_signals(pc::Machine& machine);
     // Reads and decodes what the terminal sent; true when something reached the machine.
@@ -86,14 +86,16 @@ private:
     uint16_t m_user_start = 0;
     int m_user_line_compare = 0;
 
-    // The text screen's state at the last drawn frame.
+    // The display's state at the last drawn frame.
     bool m_snapshot_valid = false;
+    std::array<int, 5> m_snapshot_shape{};
     std::array<uint8_t, pc::TEXT_MEMORY_BYTES> m_snapshot_text{};
+    std::vector<uint8_t> m_snapshot_memory;
+    std::array<uint8_t, 8> m_snapshot_sequencer{};
+    std::array<uint8_t, 9> m_snapshot_graphics{};
     std::array<uint8_t, 768> m_snapshot_dac{};
     std::array<uint8_t, pc::VgaCrtc::REGISTERS> m_snapshot_crtc{};
     std::array<uint8_t, pc::VgaAttribute::REGISTERS> m_snapshot_attribute{};
-    bool m_snapshot_blink = false;
-    int m_snapshot_height = 0;
 
     bool m_alternate = false;
     std::string m_held;
