@@ -49,6 +49,7 @@ ticks_from=$(cpu_ticks "$pid")
 sleep "$IDLE_S"
 ticks_to=$(cpu_ticks "$pid")
 idle_to=$(now)
+sleep 2  # the program's clock starts a little after ours: keep the windows apart
 
 tmux send-keys -t "$session" Down Enter
 wait_for "QUENDALMORIX v1.4" 60
