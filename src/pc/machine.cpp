@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "pc/video/mode13.h"
+
 namespace pc {
 
 namespace {
@@ -10,13 +12,18 @@ constexpr int64_t RETRACE_NS = 64'000;  // two scan lines of vertical sync at 31
 
 Machine::Machine(const Profile& profile, Host& host, const std::string& dos_root,
                  const std::string& start_dir)
-    : m_profile(profile), m_host(host), m_video_bios(*this), m_keyboard(m_bda),
+    : m_profile(profile), m_host(host), m_video_bios(*this), m_vesa_bios(*this), m_keyboard(m_bda),
       m_mouse(profile.mouse_buttons), m_cpu(profile.cpu_class),
       m_dos(std::make_unique<Dos>(profile.drive, dos_root, start_dir)),
       m_runtime(std::make_unique<Runtime>(*this, profile.heap_bytes))
 {
+    install_mode13(*this);
+    m_vesa_bios.install();
     m_video_bios.set_mode(0x03);
     retime_display();
+    for (uint16_t port : {uint16_t{0x42}, uint16_t{0x43}, uint16_t{0x61}, uint16_t{0x388}, uint16_t{0x389}})
+        add_port(port, [this, port] { return m_sound.in(port, m_now_ns); },
+                 [this, port](uint8_t value) { m_sound.out(port, value, m_now_ns); });
 }
 
 Machine::~Machine() = default;
@@ -45,6 +52,8 @@ uint8_t Machine::in(uint16_t port)
     case 0x3da:
         return read_input_status();
     case 0x61:
+        if (auto it = m_port_readers.find(port); it != m_port_readers.end())
+            return it->second();
         return m_port61;
     default:
         if (auto it = m_port_readers.find(port); it != m_port_readers.end())

@@ -18,7 +18,9 @@
 #include "pc/input/keyboard_buffer.h"
 #include "pc/input/mouse_driver.h"
 #include "pc/runtime/runtime.h"
+#include "pc/sound/sound.h"
 #include "pc/video/vga.h"
+#include "pc/video/vesa_bios.h"
 #include "pc/video/video_bios.h"
 
 namespace pc {
@@ -47,6 +49,7 @@ public:
     Vga& vga() { return m_vga; }
     const Vga& vga() const { return m_vga; }
     VideoBios& video_bios() { return m_video_bios; }
+    VesaBios& vesa_bios() { return m_vesa_bios; }
     BiosDataArea& bda() { return m_bda; }
     const BiosDataArea& bda() const { return m_bda; }
     KeyboardBuffer& keyboard() { return m_keyboard; }
@@ -54,6 +57,8 @@ public:
     Dos& dos() { return *m_dos; }
     Runtime& runtime() { return *m_runtime; }
     CpuProbe& cpu() { return m_cpu; }
+    // The speaker's timer, the OPL2 and the music player; front ends take samples from it.
+    Sound& sound() { return m_sound; }
 
     // Time. now_ns() is machine time; frame() counts vertical retraces since power-on.
     int64_t now_ns() const { return m_now_ns; }
@@ -91,12 +96,14 @@ private:
     Host& m_host;
     Vga m_vga;
     VideoBios m_video_bios;
+    VesaBios m_vesa_bios;
     BiosDataArea m_bda;
     KeyboardBuffer m_keyboard;
     MouseDriver m_mouse;
     CpuProbe m_cpu;
     std::unique_ptr<Dos> m_dos;
     std::unique_ptr<Runtime> m_runtime;
+    Sound m_sound;
 
     int64_t m_now_ns = 0;
     uint64_t m_frame = 0;

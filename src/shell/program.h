@@ -3,12 +3,16 @@
 #pragma once
 #include <cstdint>
 
+#include "bitmap/gif_header.h"
+#include "bitmap/vesa.h"
+#include "browser/browser_state.h"
 #include "console/console.h"
 #include "console/mouse.h"
 #include "console/palette.h"
 #include "shell/detect.h"
 #include "shell/music.h"
 #include "pc/runtime/runtime.h"
+#include "textview/ansi.h"
 
 namespace pc {
 class Machine;
@@ -25,8 +29,15 @@ struct Program {
     Mouse mouse;
     Music music;
     Environment environment;
+    // The GIF viewer's tables and the VESA services' knowledge of the mode, kept for the run.
+    GifState gif;
+    VesaState vesa;
     // The exit procedure that error_report replaced and hands on to.
     pc::Runtime::ExitHandler previous_exit_proc;
+    AnsiState ansi;
+    BrowserState browser;
+    // The result code of the last GIF or PCX view.
+    uint8_t viewer_result = 0;
 };
 
 // The program's entry point: runs the ten stages of a run. It ends through the run time's

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/machine.h"
 #include "pc/profile.h"
 
 namespace pc {
