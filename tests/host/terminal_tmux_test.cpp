@@ -96,7 +96,7 @@ TEST(TerminalTmux, ProgramScreenOnTheAlternateScreenLogAndClosingLinesOnTheNorma
     dir.write("art/PIC.ANS", "\x1b[1;33mHello\x1b[0m\r\n");
     const fs::path d = dir.path();
     TmuxSession tmux("stty -g > " + (d / "before").string() + "; COLORTERM=truecolor " +
-                     qmorix.string() + " --front=terminal --dir=" + (d / "art").string() +
+                     qmorix.string() + " --front=terminal --audio=off --dir=" + (d / "art").string() +
                      " /NOMUSIC; echo $? > " + (d / "exit").string() + "; stty -g > " +
                      (d / "after").string() + "; sleep 60");
     const fs::path exit_file = d / "exit";

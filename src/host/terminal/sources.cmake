@@ -6,4 +6,5 @@ target_sources(qm_host PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/screen_painter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/terminal_host.cpp
     ${CMAKE_CURRENT_LIST_DIR}/terminal_io.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/terminal_sound.cpp
 )

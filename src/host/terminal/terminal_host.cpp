@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "host/terminal/terminal_io.h"
+#include "host/terminal/terminal_sound.h"
 #include "pc/machine.h"
 #include "util/cp437.h"
 
@@ -175,6 +176,8 @@ void TerminalHost::frame(pc::Machine& machine)
     if (m_finished)
         return;
     handle_signals(machine);
+    if (m_sound)
+        m_sound->update(machine);
     if (m_stopped)
         return;
     if (!m_alternate) {

@@ -19,6 +19,7 @@
 namespace host {
 
 class TerminalIo;
+class TerminalSound;
 
 class TerminalHost : public pc::Host {
 public:
@@ -42,6 +43,8 @@ public:
     // Called once the machine exists and before the program runs: what the screen looks like
     // now is the user's screen, and the clocks start together.
     void attach(pc::Machine& machine);
+    // The sound device to run while the machine makes sound (none: silent).
+    void set_sound(TerminalSound* sound) { m_sound = sound; }
 
     void frame(pc::Machine& machine) override;
     int64_t idle(pc::Machine& machine, int64_t until_ns, pc::WaitReason reason) override;
@@ -67,6 +70,7 @@ private:
     static int64_t wall_ns();
 
     TerminalIo& m_io;
+    TerminalSound* m_sound = nullptr;
     ScreenPainter m_painter;
     ScreenComposer m_composer;
     CellGrid m_grid;
