@@ -2,6 +2,7 @@
 #include "pc/video/mode12.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "pc/video/mode13.h"
 
@@ -164,9 +165,14 @@ void Machine::retime_display()
 
 void Machine::advance_to(int64_t t_ns)
 {
+    // A frame is handed to the host at the end of its vertical retrace: the start address
+    // latched when the retrace began and the preset row scan written during it (the way smooth
+    // scrolling programs them) then show together, as a VGA displays them.
+    constexpr int64_t NONE = std::numeric_limits<int64_t>::max();
     while (true) {
         int64_t tick_ns = timer_tick_time_ns(m_next_tick);
-        int64_t next = std::min(m_next_retrace_ns, tick_ns);
+        int64_t present_ns = m_present_pending ? retrace_end_ns() : NONE;
+        int64_t next = std::min({m_next_retrace_ns, tick_ns, present_ns});
         if (next > t_ns)
             break;
         m_now_ns = next;
@@ -181,6 +187,9 @@ void Machine::advance_to(int64_t t_ns)
             ++m_frames_since_epoch;
             m_next_retrace_ns = m_frame_epoch_ns +
                                 static_cast<int64_t>((m_frames_since_epoch * NS_PER_SECOND) / m_vga.refresh_hz);
+            m_present_pending = true;
+        } else if (next == present_ns) {
+            m_present_pending = false;
             m_host.frame(*this);
         }
     }
