@@ -71,4 +71,25 @@ TEST(Music, BellsOfTheMachineReachTheSpeaker)
     EXPECT_LT(qmtest::peak(s, at_ms(start_ms + 150)), qmtest::SILENCE_PEAK);
 }
 
+TEST(Music, HeadlessRunRecordsItsWholeTimeAndNoMusicIsSilent)
+{
+    qmtest::TempDir dir;
+    for (bool music : {true, false}) {
+        const auto wav = dir.path() / (music ? "music.wav" : "nomusic.wav");
+        qmtest::HeadlessSetup setup;
+        setup.audio = wav;
+        if (!music)
+            setup.params = {"/NOMUSIC"};
+        setup.script = "wait 35\nkey Esc\n";
+        const auto run = qmtest::run_headless(setup);
+        const auto s = left_channel(wav);
+        const int64_t end_ns = run.machine->now_ns();
+        EXPECT_NEAR(double(s.size()), double(end_ns) * host::AudioRecorder::RATE_HZ / pc::NS_PER_SECOND, 1.0);
+        EXPECT_EQ(run.console.find("playing music") != std::string::npos, music);
+        if (!music) {
+            EXPECT_EQ(qmtest::peak(s), 0);
+        }
+    }
+}
+
 }  // namespace

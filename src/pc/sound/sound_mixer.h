@@ -63,7 +63,7 @@ private:
     int64_t m_start_ns;
     uint64_t m_frames = 0;
     uint64_t m_native = 0;
-    int64_t m_next_tick = 0;
+    int64_t m_next_tick = 1;  // the machine's first tick comes one period after power-on
     bool m_anchored = false;
     int64_t m_offset_ns = 0;
 
