@@ -1,5 +1,10 @@
 # Test sources of this folder.
 target_sources(qm_tests PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/core_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dos_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/short_names_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/text_renderer_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/wildcard_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sound/hsc_oracle_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sound/hsc_player_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sound/opl_test.cpp

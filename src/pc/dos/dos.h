@@ -2,6 +2,7 @@
 // and attribute bytes, the current directory of the one drive that maps the host's root.
 // Nothing here ever writes to the host's disk.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -9,6 +10,8 @@
 #include <string_view>
 
 namespace pc {
+
+struct DirListing;
 
 // DOS error codes as interrupt 21h returns them in AX with the carry flag set.
 namespace dos_error {
@@ -44,9 +47,11 @@ struct DosSearch {
     uint32_t size = 0;
     std::string name;   // 8.3, upper case, "NAME.EXT" or "NAME"
 
-    // DOS's search state.
-    std::string dir_key;
-    std::string pattern;
+    // DOS's search state: the directory as it was when the search began, the pattern as an
+    // 11-character template, the attribute mask, and the position: 0 ".", 1 "..", 2 + i the
+    // listing's entry i.
+    std::shared_ptr<const DirListing> listing;
+    std::array<char, 11> pattern {};
     uint8_t mask = 0;
     size_t next = 0;
 };
