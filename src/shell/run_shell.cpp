@@ -2,7 +2,9 @@
 
 #include "pc/machine.h"
 #include "shell/error_report.h"
+#include "rip/rip_view.h"
 #include "shell/program.h"
+#include "shell/run_browser.h"
 
 namespace qm {
 
@@ -14,8 +16,12 @@ constexpr uint32_t MEMORY_NEED = 147'728;
 void initialise(Program& p)
 {
     p.console.current_attr = 0x07;
+    ansi_init(p.ansi, p.machine);
+    p.browser.window_top = 1;
+    p.browser.selection = 1;
     p.palette.save_palette();
     p.mouse.reset_mouse();
+    rip_register_driver(p);
     install_error_report(p);
 }
 
@@ -85,6 +91,7 @@ void run_shell(Program& p)
     init_mem(p);
     help(p);
     init_sb(p);
+    run_browser(p);
     closing(p);
     p.machine.runtime().halt(0);
 }
