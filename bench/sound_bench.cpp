@@ -25,6 +25,19 @@ void BM_MusicOneSecond(benchmark::State& state)
 }
 BENCHMARK(BM_MusicOneSecond)->Arg(44100)->Arg(48000)->Unit(benchmark::kMillisecond);
 
+// The window's audio callback with no music (/NOMUSIC, or after the tune stopped).
+void BM_SilenceOneSecond(benchmark::State& state)
+{
+    pc::Sound sound;
+    pc::SoundMixer& mixer = sound.attach_output(48000, pc::SoundMixer::Clock::free_running, 0);
+    std::vector<int16_t> out(48000 * 2);
+    for (auto _ : state) {
+        mixer.render(out.data(), 48000);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_SilenceOneSecond)->Unit(benchmark::kMillisecond);
+
 void BM_ChipOneSecond(benchmark::State& state)
 {
     pc::OplChip chip;

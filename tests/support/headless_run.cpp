@@ -6,6 +6,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "host/headless/audio_recorder.h"
 #include "host/headless/headless_host.h"
 #include "host/run_program.h"
 #include "pc/machine.h"
@@ -44,8 +45,18 @@ HeadlessRun run_headless(const HeadlessSetup& setup)
     std::string dir = setup.dir.empty() ? fallback.path().string() : setup.dir.string();
     owned->machine = std::make_unique<pc::Machine>(profile, *owned->front, "/", dir);
     owned->machine->runtime().set_command_line(setup.params);
+    std::unique_ptr<host::AudioRecorder> audio;
+    if (!setup.audio.empty()) {
+        audio = std::make_unique<host::AudioRecorder>(*owned->machine, setup.audio.string());
+        EXPECT_TRUE(audio->ok()) << setup.audio;
+        owned->front->on_frame([&audio](pc::Machine& m) { audio->catch_up(m.now_ns()); });
+    }
     qm::Program program(*owned->machine);
     result.exit_code = host::run_program(*owned->machine, program);
+    if (audio) {
+        EXPECT_TRUE(audio->finish(owned->machine->now_ns()));
+        owned->front->on_frame({});
+    }
     result.machine = std::shared_ptr<pc::Machine>(owned, owned->machine.get());
     return result;
 }

@@ -28,6 +28,7 @@ struct HeadlessSetup {
     std::vector<std::string> params;     // program parameters, e.g. "/NOMUSIC"
     std::string script;                  // script text
     std::filesystem::path dir;           // start directory; empty: a fresh empty one
+    std::filesystem::path audio;         // "--audio=" WAV file; empty: no sound recorded
 };
 
 HeadlessRun run_headless(const HeadlessSetup& setup);

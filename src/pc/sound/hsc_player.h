@@ -22,6 +22,17 @@
 //     5  percussion instrument (the format reserves it; nothing to do)
 //     6  feedback n              A  carrier volume             B  modulator volume
 //     C  instrument volume       D  position jump to order n   F  speed n
+//
+// Where the format leaves a behaviour open, this player:
+// - plays a row's effect before its note (a volume set on a note's row is heard from its start)
+//   and takes a speed change for the very next row;
+// - keys a channel off when its instrument changes, and slides once a row, keeping the key;
+// - jumps with Dn to order n itself, breaks with 01 to the next order, and starts over at
+//   order 0 after FFh, B2h or more, or the 51st entry; a pattern past the module's end plays
+//   as empty rows, and a list of nothing but jumps as silence;
+// - treats byte 11's high nibble as a signed fine tune (the tracker stores nothing else there);
+// - fades out over FADE_TICKS ticks by raising every audible operator's total level, linear in
+//   decibels, and then silences the chip and stops; 03 fades in the same way.
 #pragma once
 #include <array>
 #include <cstddef>

@@ -32,12 +32,29 @@ public:
         }
     }
 
+    // As process(), for an input known to be silent from here on: consumes the same input
+    // samples, and writes silence once the window holds nothing else.
+    template <class Source>
+    void process_silence(float* out, size_t count, Source&& next_input)
+    {
+        for (size_t i = 0; i < count; ++i) {
+            m_position += m_input_rate;
+            while (m_position >= m_output_rate) {
+                m_position -= m_output_rate;
+                next_input();
+                push(0.0f);
+            }
+            out[i] = m_zeros >= TAPS ? 0.0f : interpolate();
+        }
+    }
+
 private:
     void push(float sample)
     {
         m_history[m_head] = sample;
         m_history[m_head + TAPS] = sample;
         m_head = (m_head + 1) % TAPS;
+        m_zeros = sample == 0.0f ? m_zeros + 1 : 0;
     }
     float interpolate() const;
 
@@ -46,6 +63,7 @@ private:
     long long m_position = 0;               // fraction of an input sample, in 1/output_rate
     std::array<float, 2 * TAPS> m_history{};  // mirrored so a window never wraps
     int m_head = 0;                         // oldest sample
+    int m_zeros = 0;                        // silent samples pushed in a row
     std::vector<float> m_kernel;            // (PHASES + 1) x TAPS
 };
 

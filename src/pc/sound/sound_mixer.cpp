@@ -75,15 +75,27 @@ void SoundMixer::drain(int64_t block_start_ns)
     }
 }
 
-void SoundMixer::execute(const SoundEvent& event)
+void SoundMixer::execute(const SoundEvent& event, int64_t now_ns)
 {
     switch (event.kind) {
-    case SoundEventKind::opl_write: m_chip.write_register(event.reg, event.value); break;
+    case SoundEventKind::opl_write:
+        m_chip.write_register(event.reg, event.value);
+        m_ports_written = true;
+        break;
     case SoundEventKind::music_start: m_player.start({event.module, event.module_size}); break;
     case SoundEventKind::music_fade: m_player.fade(); break;
     case SoundEventKind::music_stop: m_player.stop(); break;
     case SoundEventKind::speaker: break;
     }
+    note_player_state(now_ns);
+}
+
+void SoundMixer::note_player_state(int64_t now_ns)
+{
+    if (m_player.playing() || m_ports_written)
+        m_chip_quiet_from_ns = INT64_MAX;
+    else if (m_chip_quiet_from_ns == INT64_MAX)
+        m_chip_quiet_from_ns = now_ns + CHIP_SETTLE_NS;
 }
 
 // Everything due up to `t_ns`, events and timer ticks in time order (an event first when
@@ -95,10 +107,13 @@ void SoundMixer::run_until(int64_t t_ns)
         const int64_t tick_ns = timer_tick_time_ns(m_next_tick);
         const bool tick_due = tick_ns <= t_ns;
         if (event_due && (!tick_due || m_pending[m_pending_next].at_ns <= tick_ns)) {
-            execute(m_pending[m_pending_next++].event);
+            execute(m_pending[m_pending_next++].event, t_ns);
         } else if (tick_due) {
+            const bool was_playing = m_player.playing();
             m_player.tick();
             ++m_next_tick;
+            if (was_playing != m_player.playing())
+                note_player_state(t_ns);
         } else {
             return;
         }
@@ -107,9 +122,17 @@ void SoundMixer::run_until(int64_t t_ns)
 
 float SoundMixer::next_native_sample()
 {
-    run_until(native_time_ns(m_native));
+    const int64_t t_ns = native_time_ns(m_native);
+    run_until(t_ns);
     ++m_native;
-    return m_chip.generate();
+    return t_ns < m_chip_quiet_from_ns ? m_chip.generate() : 0.0f;
+}
+
+bool SoundMixer::chip_quiet_through(int64_t t_ns) const
+{
+    const bool event_due = m_pending_next < m_pending.size() && m_pending[m_pending_next].at_ns <= t_ns;
+    const int64_t now_ns = native_time_ns(m_native);
+    return !event_due && now_ns >= m_chip_quiet_from_ns && !m_player.playing();
 }
 
 void SoundMixer::render(int16_t* out, size_t frames)
@@ -118,7 +141,12 @@ void SoundMixer::render(int16_t* out, size_t frames)
     while (frames > 0) {
         const size_t n = std::min(frames, BLOCK_FRAMES);
         const int64_t block_start = stream_time_ns();
-        m_resampler.process(m_opl_buffer.data(), n, [this] { return next_native_sample(); });
+        // The block ends a little later in native time (the resampler's window): any event
+        // due by then wakes the chip.
+        if (chip_quiet_through(frame_time_ns(m_frames + n) + NS_PER_MS))
+            m_resampler.process_silence(m_opl_buffer.data(), n, [this] { return next_native_sample(); });
+        else
+            m_resampler.process(m_opl_buffer.data(), n, [this] { return next_native_sample(); });
         std::fill_n(m_speaker_buffer.begin(), n, 0.0f);
         m_speaker.render(m_speaker_buffer.data(), n, block_start);
         for (size_t i = 0; i < n; ++i) {

@@ -29,6 +29,10 @@ public:
     // Free-running streams place the first event this far after the current stream position,
     // which absorbs the jitter between the program's thread and the audio callback.
     static constexpr int64_t LATENCY_NS = 30'000'000;
+    // After the player has silenced the chip (every voice keyed off at the fastest release and
+    // the lowest level), it is quiet within this; from then on it is not run at all until
+    // something plays again, so an idle machine costs next to nothing.
+    static constexpr int64_t CHIP_SETTLE_NS = 100'000'000;
 
     // The stream's frame 0 is machine time `start_ns`.
     SoundMixer(int output_rate_hz, Clock clock, int64_t start_ns);
@@ -55,16 +59,20 @@ private:
     int64_t native_time_ns(uint64_t sample) const;
     void drain(int64_t block_start_ns);
     void run_until(int64_t t_ns);
-    void execute(const SoundEvent& event);
+    void execute(const SoundEvent& event, int64_t now_ns);
+    bool chip_quiet_through(int64_t t_ns) const;
     float next_native_sample();
+    void note_player_state(int64_t now_ns);
 
     int m_rate;
     Clock m_clock;
     int64_t m_start_ns;
     uint64_t m_frames = 0;
     uint64_t m_native = 0;
-    int64_t m_next_tick = 0;
+    int64_t m_next_tick = 1;  // the machine's first tick comes one period after power-on
     bool m_anchored = false;
+    int64_t m_chip_quiet_from_ns = 0;  // native time from which the chip is known silent
+    bool m_ports_written = false;      // the program wrote the chip itself: never assume quiet
     int64_t m_offset_ns = 0;
 
     SpscQueue<SoundEvent, QUEUE_CAPACITY> m_events;

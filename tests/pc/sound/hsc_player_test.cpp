@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "pc/sound/hsc_test_module.h"
 
 namespace {
@@ -378,6 +380,35 @@ TEST(HscPlayer, ModuleShorterThanItsOrderListStaysSilent)
     EXPECT_FALSE(player.playing());
     for (auto [reg, value] : opl.writes)
         EXPECT_FALSE(reg >= 0xb0 && reg <= 0xb8 && (value & 0x20));
+}
+
+TEST(HscPlayer, AnyBytesPlayWithinTheModuleAndTheChipsRegisters)
+{
+    // Random modules of every size around the layout's edges, each in a buffer of exactly its
+    // size (the sanitizers catch a read past it), played through every effect they happen to
+    // hold.
+    std::mt19937 random(1234);
+    const size_t sizes[] = {0, 1, HscPlayer::PATTERN_OFFSET - 1, HscPlayer::PATTERN_OFFSET,
+                            HscPlayer::PATTERN_OFFSET + 1151, HscPlayer::PATTERN_OFFSET + 1152,
+                            HscPlayer::PATTERN_OFFSET + 3 * 1152 + 7, 60000};
+    for (size_t size : sizes) {
+        for (int round = 0; round < 8; ++round) {
+            std::vector<uint8_t> module(size);
+            for (uint8_t& b : module)
+                b = static_cast<uint8_t>(random());
+            RecordingOpl opl;
+            HscPlayer player(opl);
+            player.start(module);
+            for (int t = 0; t < 3000; ++t)
+                player.tick();
+            player.fade();
+            for (int t = 0; t < HscPlayer::FADE_TICKS; ++t)
+                player.tick();
+            EXPECT_FALSE(player.playing()) << size;
+            for (auto [reg, value] : opl.writes)
+                ASSERT_LE(reg, 0xf5) << size;
+        }
+    }
 }
 
 }  // namespace

@@ -141,6 +141,22 @@ TEST(SoundMixer, MusicPlaysUntilStoppedThenIsSilent)
     EXPECT_LT(qmtest::peak(r.left, r.at(4100 * NS_PER_MS)), qmtest::SILENCE_PEAK);
 }
 
+TEST(SoundMixer, PlayerTicksOnTheMachinesTimerGrid)
+{
+    // The tune plays a row every two ticks from the first tick: its first pattern's last row
+    // (row 63) comes with tick 127.
+    Rendered r;
+    r.sound.music_start(data::MUSIC_MODULE, 0);
+    r.render_until(pc::timer_tick_time_ns(126) + NS_PER_MS);
+    EXPECT_EQ(r.mixer.player().order_position(), 0);
+    EXPECT_EQ(r.mixer.player().row(), 63);
+    r.render_until(pc::timer_tick_time_ns(127) - NS_PER_MS);
+    EXPECT_EQ(r.mixer.player().row(), 63);
+    r.render_until(pc::timer_tick_time_ns(127) + NS_PER_MS);
+    EXPECT_EQ(r.mixer.player().order_position(), 1);
+    EXPECT_EQ(r.mixer.player().row(), 0);
+}
+
 TEST(SoundMixer, FadeReachesSilenceWithinTheScreensFade)
 {
     // The screen fades in 130 frames at 70 Hz; the music must be gone by then.
