@@ -8,6 +8,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "host/headless/audio_recorder.h"
 #include "host/headless/headless_host.h"
 #include "host/options.h"
 #include "host/run_program.h"
@@ -52,9 +53,19 @@ int run_headless(const host::Options& options, const std::string& start_dir)
         [](std::string_view s) { std::fwrite(s.data(), 1, s.size(), stderr); });
     pc::Machine machine(options.profile, front, "/", start_dir);
     machine.runtime().set_command_line(options.program_params);
+    // Headless is silent unless asked for a file: there is no one to hear "on".
+    std::unique_ptr<host::AudioRecorder> audio;
+    if (options.audio.ends_with(".wav") || options.audio.ends_with(".WAV")) {
+        audio = std::make_unique<host::AudioRecorder>(machine, options.audio);
+        if (!audio->ok())
+            return fail("cannot write the audio file " + options.audio);
+        front.on_frame([&audio](pc::Machine& m) { audio->catch_up(m.now_ns()); });
+    }
     qm::Program program(machine);
     int code = host::run_program(machine, program);
     std::fflush(stdout);
+    if (audio && !audio->finish(machine.now_ns()))
+        return fail("cannot write the audio file " + options.audio);
     return code;
 }
 

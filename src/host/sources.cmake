@@ -4,4 +4,5 @@ target_sources(qm_host PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/options.cpp
     ${CMAKE_CURRENT_LIST_DIR}/png_writer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/run_program.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/wav_writer.cpp
 )

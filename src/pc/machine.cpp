@@ -19,6 +19,9 @@ Machine::Machine(const Profile& profile, Host& host, const std::string& dos_root
     install_mode12(*this);
     m_video_bios.set_mode(0x03);
     retime_display();
+    for (uint16_t port : {uint16_t{0x42}, uint16_t{0x43}, uint16_t{0x61}, uint16_t{0x388}, uint16_t{0x389}})
+        add_port(port, [this, port] { return m_sound.in(port, m_now_ns); },
+                 [this, port](uint8_t value) { m_sound.out(port, value, m_now_ns); });
 }
 
 Machine::~Machine() = default;
@@ -47,6 +50,8 @@ uint8_t Machine::in(uint16_t port)
     case 0x3da:
         return read_input_status();
     case 0x61:
+        if (auto it = m_port_readers.find(port); it != m_port_readers.end())
+            return it->second();
         return m_port61;
     default:
         if (auto it = m_port_readers.find(port); it != m_port_readers.end())

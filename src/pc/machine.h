@@ -18,6 +18,7 @@
 #include "pc/input/keyboard_buffer.h"
 #include "pc/input/mouse_driver.h"
 #include "pc/runtime/runtime.h"
+#include "pc/sound/sound.h"
 #include "pc/video/vga.h"
 #include "pc/video/video_bios.h"
 
@@ -54,6 +55,8 @@ public:
     Dos& dos() { return *m_dos; }
     Runtime& runtime() { return *m_runtime; }
     CpuProbe& cpu() { return m_cpu; }
+    // The speaker's timer, the OPL2 and the music player; front ends take samples from it.
+    Sound& sound() { return m_sound; }
 
     // Time. now_ns() is machine time; frame() counts vertical retraces since power-on.
     int64_t now_ns() const { return m_now_ns; }
@@ -97,6 +100,7 @@ private:
     CpuProbe m_cpu;
     std::unique_ptr<Dos> m_dos;
     std::unique_ptr<Runtime> m_runtime;
+    Sound m_sound;
 
     int64_t m_now_ns = 0;
     uint64_t m_frame = 0;

@@ -1,11 +1,23 @@
-// Placeholder until the player lands: the music interface keeps its contract (returns at once,
-// stop is harmless) but plays nothing.
 #include "shell/music.h"
+
+#include "data/music_module.h"
+#include "pc/machine.h"
 
 namespace qm {
 
-void Music::music_start() {}
-void Music::music_fade() {}
-void Music::music_stop() {}
+void Music::music_start()
+{
+    m_machine.sound().music_start(data::MUSIC_MODULE, m_machine.now_ns());
+}
+
+void Music::music_fade()
+{
+    m_machine.sound().music_fade(m_machine.now_ns());
+}
+
+void Music::music_stop()
+{
+    m_machine.sound().music_stop(m_machine.now_ns());
+}
 
 }  // namespace qm

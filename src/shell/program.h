@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "browser/browser_state.h"
 #include "console/console.h"
 #include "console/mouse.h"
 #include "console/palette.h"
@@ -12,6 +13,7 @@
 #include "pc/graph/machine_graph_device.h"
 #include "pc/runtime/runtime.h"
 #include "rip/rip_interpreter.h"
+#include "textview/ansi.h"
 
 namespace pc {
 class Machine;
@@ -37,6 +39,10 @@ struct Program {
     RipState rip;
     // The exit procedure that error_report replaced and hands on to.
     pc::Runtime::ExitHandler previous_exit_proc;
+    AnsiState ansi;
+    BrowserState browser;
+    // The result code of the last GIF or PCX view.
+    uint8_t viewer_result = 0;
 };
 
 // The program's entry point: runs the ten stages of a run. It ends through the run time's

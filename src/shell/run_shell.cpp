@@ -4,6 +4,7 @@
 #include "shell/error_report.h"
 #include "rip/rip_view.h"
 #include "shell/program.h"
+#include "shell/run_browser.h"
 
 namespace qm {
 
@@ -15,6 +16,9 @@ constexpr uint32_t MEMORY_NEED = 147'728;
 void initialise(Program& p)
 {
     p.console.current_attr = 0x07;
+    ansi_init(p.ansi, p.machine);
+    p.browser.window_top = 1;
+    p.browser.selection = 1;
     p.palette.save_palette();
     p.mouse.reset_mouse();
     rip_register_driver(p);
@@ -87,6 +91,7 @@ void run_shell(Program& p)
     init_mem(p);
     help(p);
     init_sb(p);
+    run_browser(p);
     closing(p);
     p.machine.runtime().halt(0);
 }

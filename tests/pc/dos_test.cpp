@@ -200,6 +200,10 @@ TEST_F(DosTree, UnlistableDirectoryIsNotFound)
     EXPECT_EQ(dos.current_directory(), "C:\\");
     // A name that is its own DOS name is still found without the listing.
     EXPECT_EQ(read_all(dos, "SUB\\X.TXT"), "in sub");
+    EXPECT_EQ(dos.change_directory("SUB\\DEEPER"), err::NONE);
+    EXPECT_EQ(dos.current_directory(), "C:\\SUB\\DEEPER");
+    EXPECT_EQ(make_dos((tree.path() / "sub/deeper").string()).current_directory(),
+              "C:\\SUB\\DEEPER");
 }
 
 TEST_F(DosTree, AliasesAndAnyLetterCaseLeadToTheHostNames)
@@ -454,6 +458,30 @@ TEST_F(DosTree, SearchSkipsEntriesRemovedMeanwhile)
     EXPECT_EQ(search.name, "B.ANS");
     std::filesystem::remove(tree.path() / "Long Name.ans");
     EXPECT_EQ(dos.find_next(search), err::NO_MORE_FILES);
+}
+
+TEST_F(DosTree, HostilePathsGiveErrors)
+{
+    Dos dos = make_dos();
+    const std::string hostile[] = {
+        "\\\\\\", "C:\\\\", "C:", ":", "C:C:", "\\.\\..\\.\\..", std::string(300, 'A'),
+        std::string(300, '\\'), std::string("README.TXT\0junk", 15), std::string("\0", 1),
+        "SUB\\*\\X.TXT", "SUB\\?\\X.TXT", "\xff\xfe\\\x01", "LONGNA~1.ANS\\..", "SUB\\.\\.\\X",
+    };
+    for (const std::string& path : hostile) {
+        SCOPED_TRACE(::testing::PrintToString(path));
+        uint16_t handle = 0;
+        EXPECT_NE(dos.open(path, 0, handle), err::NONE);
+        DosSearch search;
+        const uint16_t found = dos.find_first(path, attr::ANY_FILE, search);
+        EXPECT_TRUE(found == err::PATH_NOT_FOUND || found == err::NO_MORE_FILES) << found;
+        const uint16_t changed = dos.change_directory(path);
+        if (changed == err::NONE)
+            ASSERT_EQ(dos.change_directory("\\"), err::NONE);
+        else
+            EXPECT_EQ(changed, err::PATH_NOT_FOUND);
+    }
+    EXPECT_EQ(dos.current_directory(), "C:\\");
 }
 
 }  // namespace

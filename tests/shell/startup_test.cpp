@@ -135,9 +135,9 @@ TEST(Startup, MouseLines)
 
 TEST(Startup, MusicLineAndClosing)
 {
-    auto quiet = run_headless({.params = {"/NOMUSIC"}, .script = "key Esc\n"});
+    auto quiet = run_headless({.params = {"/NOMUSIC"}, .script = "idle\nkey Esc\n"});
     EXPECT_NE(quiet.console.find("■ init_sb: music disabled by request..\n"), std::string::npos);
-    auto music = run_headless({.params = {}, .script = "key Esc\n"});
+    auto music = run_headless({.params = {}, .script = "idle\nkey Esc\n"});
     EXPECT_NE(music.console.find("■ init_sb: playing music..\n"), std::string::npos);
     EXPECT_EQ(music.exit_code, 0);
     EXPECT_NE(music.console.find("■ qmorix: terminating..\n\n"), std::string::npos);

@@ -23,6 +23,8 @@ void HeadlessHost::console_text(std::string_view cp437)
 
 void HeadlessHost::frame(pc::Machine& machine)
 {
+    if (m_on_frame)
+        m_on_frame(machine);
     if (m_block == Block::frames && machine.frame() >= m_until_frame) {
         m_block = Block::none;
         run_script(machine);

@@ -27,6 +27,8 @@ public:
     void frame(pc::Machine& machine) override;
     int64_t idle(pc::Machine& machine, int64_t until_ns, pc::WaitReason reason) override;
     void console_text(std::string_view cp437) override;
+    // Called at every retrace before the script moves on (the audio recorder catches up).
+    void on_frame(std::function<void(pc::Machine&)> hook) { m_on_frame = std::move(hook); }
 
 private:
     enum class Block : uint8_t { none, frames, idle, done };
@@ -42,6 +44,7 @@ private:
     int64_t m_waiting_since_ns = -1;
     TextSink m_console;
     TextSink m_errors;
+    std::function<void(pc::Machine&)> m_on_frame;
 };
 
 }  // namespace host

@@ -150,10 +150,12 @@ HostDir HostTree::from_host_path(const std::string& host_path_text)
     for (; p != path.end(); ++p) {
         if (p->empty())
             continue;
+        const std::string name = p->string();
         const auto listing = m_cache.listing(this->host_path(dir));
-        if (!listing || !listing->find_host(p->string()))
+        // Without a listing only a name that is its own DOS name can be named.
+        if (listing ? !listing->find_host(name) : !valid_short_name(name))
             break;
-        dir.push_back(p->string());
+        dir.push_back(name);
         if (!is_directory(this->host_path(dir))) {
             dir.pop_back();
             break;

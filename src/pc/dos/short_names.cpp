@@ -110,7 +110,7 @@ AliasParts alias_parts(std::string_view host_name)
     }
     // A name of nothing but blanks and dots still needs a stem.
     if (parts.stem.empty())
-        parts.stem = "_";
+        parts.stem.push_back('_');
     return parts;
 }
 

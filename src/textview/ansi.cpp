@@ -1,0 +1,301 @@
+// The ANSI emulator's state machine, its control bytes and its commands.
+#include "textview/ansi.h"
+
+#include <algorithm>
+
+namespace qm {
+namespace {
+
+constexpr uint8_t ESC = 27;
+constexpr uint8_t BEL = 7;
+constexpr uint8_t BS = 8;
+constexpr uint8_t TAB = 9;
+constexpr uint8_t LF = 10;
+constexpr uint8_t VT = 11;
+constexpr uint8_t FF = 12;
+constexpr uint8_t CR = 13;
+constexpr uint8_t BLANK = 32;
+
+// Attribute bits: -bbb---- background, x------- blink, ----ifff intensity and foreground.
+constexpr uint8_t ATTR_KEEP_BUT_BACKGROUND = 0x8f;
+constexpr uint8_t ATTR_NORMAL = 0x07;
+constexpr uint8_t ATTR_INTENSITY = 0x08;
+constexpr uint8_t ATTR_BLINK = 0x80;
+
+constexpr int16_t PARAM_MAX = 32767;
+
+// ANSI colour numbers (black red green yellow blue magenta cyan white) in the PC's bit order
+// (blue green red).
+constexpr std::array<uint8_t, 8> ANSI_TO_PC_COLOUR = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void put_cell(AnsiState& s, int column, int row, uint8_t ch)
+{
+    // Rows past 204 and the columns of a cursor set out of range land outside the screen, or
+    // before it; such cells are dropped, never wrapped.
+    long offset = (static_cast<long>(row) - 1) * ANSI_ROW_BYTES + (static_cast<long>(column) - 1) * 2;
+    if (offset < 0 || static_cast<size_t>(offset) + 2 > s.screen.size())
+        return;
+    s.screen[static_cast<size_t>(offset)] = ch;
+    s.screen[static_cast<size_t>(offset) + 1] = s.attribute;
+}
+
+void follow_max_row(AnsiState& s);
+
+// A visible character: the most common byte by far, so it skips the control dispatch.
+inline void put_visible(AnsiState& s, uint8_t ch)
+{
+    put_cell(s, s.column, s.row, ch);
+    if (++s.column == ANSI_COLUMNS + 1) {
+        s.column = 1;
+        ++s.row;
+    }
+    if (s.row > s.max_row)
+        s.max_row = s.row;
+}
+
+void follow_max_row(AnsiState& s)
+{
+    if (s.row > s.max_row)
+        s.max_row = s.row;
+}
+
+void end_sequence(AnsiState& s)
+{
+    s.parse_state = ANSI_GROUND;
+    s.params_length = 0;
+    s.params_head = 0;
+}
+
+void tab(AnsiState& s)
+{
+    if (s.column >= ANSI_COLUMNS) {
+        s.column = 1;
+        ++s.row;
+        follow_max_row(s);
+    } else {
+        s.column = static_cast<uint16_t>((s.column / 8 + 1) * 8);
+    }
+}
+
+// A count of 0 (or none) moves by one, as terminals do.
+int move_count(AnsiState& s)
+{
+    int n = ansi_next_param(s);
+    return n == 0 ? 1 : n;
+}
+
+void cursor_position(AnsiState& s)
+{
+    int r = ansi_next_param(s);
+    int c = ansi_next_param(s);
+    r = std::min(r == 0 ? 1 : r, ANSI_SCREEN_ROWS);
+    c = std::min(c == 0 ? 1 : c, ANSI_COLUMNS);
+    s.column = static_cast<uint16_t>(c);
+    s.row = static_cast<uint16_t>(r);
+}
+
+void erase_display(AnsiState& s)
+{
+    for (int row = 1; row <= ANSI_SCREEN_ROWS; ++row)
+        for (int column = 1; column <= ANSI_COLUMNS; ++column)
+            put_cell(s, column, row, BLANK);
+    s.column = 1;
+    s.row = 1;
+}
+
+void erase_line(AnsiState& s)
+{
+    for (int column = s.column; column <= ANSI_COLUMNS; ++column)
+        put_cell(s, column, s.row, BLANK);
+}
+
+void select_rendition(AnsiState& s)
+{
+    // ESC [m is ESC [0m; a trailing ';' runs nothing more, an inner empty field runs 0.
+    bool first = true;
+    while (first || s.params_head < s.params_length) {
+        first = false;
+        int n = ansi_next_param(s);
+        uint8_t a = s.attribute;
+        if (n == 0)
+            a = ATTR_NORMAL;
+        else if (n == 1)
+            a |= ATTR_INTENSITY;
+        else if (n == 5)
+            a |= ATTR_BLINK;
+        else if (n == 7)
+            a = static_cast<uint8_t>(((a & 0x07) << 4) | ((a & 0x70) >> 4) | (a & ATTR_BLINK));
+        else if (n >= 30 && n <= 37)
+            a = static_cast<uint8_t>((a & 0xf8) | ANSI_TO_PC_COLOUR[n - 30]);
+        else if (n >= 40 && n <= 47)
+            a = static_cast<uint8_t>((a & ATTR_KEEP_BUT_BACKGROUND) | (ANSI_TO_PC_COLOUR[n - 40] << 4));
+        s.attribute = a;
+    }
+}
+
+void restore_position(AnsiState& s)
+{
+    // Before any save the stored position is (0, 0), and a row of 256 is stored as 0. A 0 is
+    // taken as 1, as H takes it, so the cursor always lands on the screen's first row or column
+    // instead of before it.
+    s.column = std::max<uint16_t>(s.saved_column, 1);
+    s.row = std::max<uint16_t>(s.saved_row, 1);
+}
+
+// Runs the command `letter`; false when it is no command (the byte is then dropped).
+bool run_command(AnsiState& s, uint8_t letter)
+{
+    switch (letter) {
+    case 'H':
+    case 'f':
+        cursor_position(s);
+        return true;
+    case 'A':
+        s.row = static_cast<uint16_t>(std::max(s.row - move_count(s), 1));
+        return true;
+    case 'B':
+        s.row = static_cast<uint16_t>(std::min(s.row + move_count(s), ANSI_SCREEN_ROWS));
+        return true;
+    case 'C':
+        s.column = static_cast<uint16_t>(std::min(s.column + move_count(s), ANSI_COLUMNS));
+        return true;
+    case 'D':
+        s.column = static_cast<uint16_t>(std::max(s.column - move_count(s), 1));
+        return true;
+    case 'J':
+        erase_display(s);
+        return true;
+    case 'K':
+        erase_line(s);
+        return true;
+    case 'm':
+        select_rendition(s);
+        return true;
+    case 's':
+        s.saved_column = static_cast<uint8_t>(s.column);
+        s.saved_row = static_cast<uint8_t>(s.row);
+        return true;
+    case 'u':
+        restore_position(s);
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+void ansi_set_cursor(AnsiState& state, uint8_t column, uint8_t row)
+{
+    state.column = column;
+    state.row = row;
+}
+
+void ansi_write(AnsiState& state, std::span<const uint8_t> text)
+{
+    for (uint8_t b : text) {
+        if (state.parse_state == ANSI_GROUND && b > CR && b != ESC)
+            put_visible(state, b);
+        else
+            ansi_feed(state, b);
+    }
+}
+
+void ansi_write(AnsiState& state, std::string_view text)
+{
+    ansi_write(state, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+void ansi_feed(AnsiState& state, uint8_t b)
+{
+    switch (state.parse_state) {
+    case ANSI_GROUND:
+        if (b == ESC)
+            state.parse_state = ANSI_AFTER_ESC;
+        else if (b == TAB)
+            tab(state);
+        else
+            ansi_put_char(state, b);
+        return;
+    case ANSI_AFTER_ESC:
+        if (b == '[') {
+            state.parse_state = ANSI_IN_SEQUENCE;
+            state.params_length = 0;
+            state.params_head = 0;
+        } else {
+            state.parse_state = ANSI_GROUND;
+        }
+        return;
+    default:
+        if ((b >= '0' && b <= '9') || b == ';') {
+            if (state.params_length < ANSI_MAX_PARAMS)
+                state.params_text[state.params_length++] = static_cast<char>(b);
+        } else if (b != '?') {
+            run_command(state, b);
+            end_sequence(state);
+        }
+        return;
+    }
+}
+
+void ansi_put_char(AnsiState& state, uint8_t b)
+{
+    AnsiState& s = state;
+    switch (b) {
+    case BEL:
+        if (s.bell)
+            s.bell();
+        break;
+    case BS:
+        if (s.column > 1) {
+            --s.column;
+            put_cell(s, s.column, s.row, BLANK);
+        } else if (s.row > 1) {
+            s.column = ANSI_COLUMNS;
+            --s.row;
+            put_cell(s, s.column, s.row, BLANK);
+        }
+        break;
+    case LF:
+        s.attribute &= ATTR_KEEP_BUT_BACKGROUND;
+        ++s.row;
+        break;
+    case VT:
+        s.column = 1;
+        s.row = 1;
+        break;
+    case FF:
+        s.attribute &= ATTR_KEEP_BUT_BACKGROUND;
+        s.column = 1;
+        s.row = 1;
+        break;
+    case CR:
+        s.attribute &= ATTR_KEEP_BUT_BACKGROUND;
+        s.column = 1;
+        break;
+    default:
+        put_visible(s, b);
+        return;
+    }
+    follow_max_row(s);
+}
+
+int16_t ansi_next_param(AnsiState& state)
+{
+    // Digits up to the first non-digit, or to the end. The value saturates at 32767: a huge
+    // count still means "as far as it goes", where a wrapped value would turn it around.
+    int value = 0;
+    while (state.params_head < state.params_length) {
+        char c = state.params_text[state.params_head++];
+        if (c < '0' || c > '9')
+            break;
+        value = std::min(value * 10 + (c - '0'), static_cast<int>(PARAM_MAX));
+    }
+    if (state.params_head >= state.params_length) {
+        state.params_head = 0;
+        state.params_length = 0;
+    }
+    return static_cast<int16_t>(value);
+}
+
+}  // namespace qm

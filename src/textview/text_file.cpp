@@ -1,0 +1,51 @@
+// The text-file reader under the text viewer.
+#include "textview/text_file.h"
+
+namespace qm {
+namespace {
+constexpr uint8_t CTRL_Z = 26;
+constexpr uint8_t CR = 13;
+constexpr uint8_t LF = 10;
+}  // namespace
+
+int TextFile::refill()
+{
+    if (!m_ended) {
+        m_pos = 0;
+        m_length = m_source ? m_source(m_buffer) : 0;
+        if (m_length > m_buffer.size())
+            m_length = m_buffer.size();
+        m_ended = m_length == 0;
+    }
+    return m_pos < m_length ? m_buffer[m_pos] : -1;
+}
+
+bool TextFile::eof()
+{
+    int b = peek();
+    return b < 0 || b == CTRL_Z;
+}
+
+bool TextFile::next_is_cr()
+{
+    return peek() == CR;
+}
+
+uint8_t TextFile::read()
+{
+    if (eof())
+        return CTRL_Z;
+    return m_buffer[m_pos++];
+}
+
+void TextFile::skip_line_end()
+{
+    while (!eof()) {
+        if (read() == CR)
+            break;
+    }
+    if (peek() == LF)
+        ++m_pos;
+}
+
+}  // namespace qm

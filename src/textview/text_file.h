@@ -1,0 +1,42 @@
+// A file read the way the run time reads a text file: byte by byte through a buffer, ending at
+// its physical end or at its first Ctrl-Z, so the SAUCE record behind an art file's Ctrl-Z is
+// never seen.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+namespace qm {
+
+class TextFile {
+public:
+    // Fills the buffer with the next bytes of the file and returns how many; 0 at the end or
+    // on a read error, after which the file counts as ended.
+    using Source = std::function<size_t(std::span<uint8_t>)>;
+
+    explicit TextFile(Source source) : m_source(std::move(source)) {}
+
+    // At the physical end, or the next byte is 26.
+    bool eof();
+    // The next byte is CR (13).
+    bool next_is_cr();
+    // The next byte, and past it; 26 at the end, as the run time's Read gives it there.
+    uint8_t read();
+    // Past the next CR, and one LF right after it if there is one.
+    void skip_line_end();
+
+private:
+    // The next byte without taking it, or -1 at the physical end.
+    int peek() { return m_pos < m_length ? m_buffer[m_pos] : refill(); }
+    int refill();
+
+    static constexpr size_t BUFFER_BYTES = 4096;
+    Source m_source;
+    std::array<uint8_t, BUFFER_BYTES> m_buffer{};
+    size_t m_length = 0;
+    size_t m_pos = 0;
+    bool m_ended = false;
+};
+
+}  // namespace qm
