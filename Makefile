@@ -2,7 +2,7 @@
 JOBS ?= 2
 PACKAGES := g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libadplug-dev seabios \
             libgtest-dev googletest libgmock-dev xvfb xauth xdotool tmux imagemagick python3 \
-            libbenchmark-dev
+            libbenchmark-dev libgif-dev
 STAMP := build/.deps-ok
 
 .PHONY: all deps build debug asan run test bench clean

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "pc/video/mode13.h"
+
 namespace pc {
 
 namespace {
@@ -11,11 +13,13 @@ constexpr int64_t RETRACE_NS = 64'000;  // two scan lines of vertical sync at 31
 
 Machine::Machine(const Profile& profile, Host& host, const std::string& dos_root,
                  const std::string& start_dir)
-    : m_profile(profile), m_host(host), m_video_bios(*this), m_keyboard(m_bda),
+    : m_profile(profile), m_host(host), m_video_bios(*this), m_vesa_bios(*this), m_keyboard(m_bda),
       m_mouse(profile.mouse_buttons), m_cpu(profile.cpu_class),
       m_dos(std::make_unique<Dos>(profile.drive, dos_root, start_dir)),
       m_runtime(std::make_unique<Runtime>(*this, profile.heap_bytes))
 {
+    install_mode13(*this);
+    m_vesa_bios.install();
     install_mode12(*this);
     m_video_bios.set_mode(0x03);
     retime_display();

@@ -20,6 +20,7 @@
 #include "pc/runtime/runtime.h"
 #include "pc/sound/sound.h"
 #include "pc/video/vga.h"
+#include "pc/video/vesa_bios.h"
 #include "pc/video/video_bios.h"
 
 namespace pc {
@@ -48,6 +49,7 @@ public:
     Vga& vga() { return m_vga; }
     const Vga& vga() const { return m_vga; }
     VideoBios& video_bios() { return m_video_bios; }
+    VesaBios& vesa_bios() { return m_vesa_bios; }
     BiosDataArea& bda() { return m_bda; }
     const BiosDataArea& bda() const { return m_bda; }
     KeyboardBuffer& keyboard() { return m_keyboard; }
@@ -94,6 +96,7 @@ private:
     Host& m_host;
     Vga m_vga;
     VideoBios m_video_bios;
+    VesaBios m_vesa_bios;
     BiosDataArea m_bda;
     KeyboardBuffer m_keyboard;
     MouseDriver m_mouse;

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "bitmap/gif_header.h"
+#include "bitmap/vesa.h"
 #include "browser/browser_state.h"
 #include "console/console.h"
 #include "console/mouse.h"
@@ -12,8 +14,8 @@
 #include "pc/graph/graph.h"
 #include "pc/graph/machine_graph_device.h"
 #include "pc/runtime/runtime.h"
-#include "rip/rip_interpreter.h"
 #include "textview/ansi.h"
+#include "rip/rip_interpreter.h"
 
 namespace pc {
 class Machine;
@@ -33,6 +35,9 @@ struct Program {
     Mouse mouse;
     Music music;
     Environment environment;
+    // The GIF viewer's tables and the VESA services' knowledge of the mode, kept for the run.
+    GifState gif;
+    VesaState vesa;
     // The graphics library on the machine's screen, and the RIP interpreter's own state.
     pc::MachineGraphDevice graph_device;
     pc::Graph graph;

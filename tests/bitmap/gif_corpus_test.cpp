@@ -1,0 +1,101 @@
+// Every GIF of the corpus goes through the header stage and the decoder without a fault, and
+// where the viewer shows a picture, its pixels and colours agree with ImageMagick's.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "bitmap/corpus_support.h"
+#include "bitmap/gif_header.h"
+#include "bitmap/gif_lzw.h"
+
+namespace qm {
+namespace {
+
+struct Picture {
+    uint8_t header_result = 0;
+    uint8_t result = 0;
+    uint16_t width = 0, height = 0;
+    std::vector<uint8_t> pixels;  // width x height indexes
+    std::vector<bool> row_done;
+    std::array<uint8_t, 768> table{};
+};
+
+std::unique_ptr<Picture> decode_file(const std::vector<uint8_t>& bytes)
+{
+    auto pic = std::make_unique<Picture>();
+    auto gif = std::make_unique<GifState>();
+    ByteFeed feed(bytes);
+    pic->header_result = gif_read_header(*gif, feed);
+    if (pic->header_result != 0)
+        return pic;
+    pic->width = gif->image_width();
+    pic->height = gif->image_height();
+    pic->table = gif->local_table_flag ? gif->local_table : gif->global_table;
+    pic->pixels.assign(size_t{pic->width} * pic->height, 0);
+    pic->row_done.assign(pic->height, false);
+    LzwImage image{pic->width, pic->height, gif->interlaced};
+    pic->result = lzw_decode_image(gif->tables, feed, image, [&](uint16_t row, std::span<const uint8_t> px) {
+        if (row >= pic->height)
+            return;
+        std::copy(px.begin(), px.end(), pic->pixels.begin() + static_cast<long>(size_t{row} * pic->width));
+        pic->row_done[row] = true;
+    });
+    return pic;
+}
+
+TEST(GifCorpus, EveryFileDecodesWithoutAFault)
+{
+    auto files = test::corpus_files("gif");
+    if (files.empty())
+        GTEST_SKIP() << "no corpus";
+    int shown = 0;
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.filename().string());
+        auto pic = decode_file(test::read_file(f));
+        EXPECT_TRUE(pic->header_result == 0 || pic->header_result == gif_result::NOT_GIF ||
+                    pic->header_result == gif_result::NO_IMAGE_SEPARATOR);
+        shown += pic->header_result == 0;
+    }
+    EXPECT_GT(shown, 0);
+}
+
+TEST(GifCorpus, PixelsAgreeWithImageMagick)
+{
+    auto files = test::corpus_files("gif");
+    if (files.empty())
+        GTEST_SKIP() << "no corpus";
+    if (!test::have_tool("convert"))
+        GTEST_SKIP() << "ImageMagick not installed";
+    int compared = 0;
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.filename().string());
+        auto pic = decode_file(test::read_file(f));
+        if (pic->header_result != 0 || pic->width > GIF_ROW_BUFFER_PIXELS)
+            continue;
+        bool ok = false;
+        auto rgb = test::run_capture("convert " + test::shell_quote(f.string() + "[0]") +
+                                         " +repage -depth 8 rgb:- 2>/dev/null", &ok);
+        if (!ok || rgb.size() != size_t{pic->width} * pic->height * 3)
+            continue;
+        if (pic->result == 0 || pic->result == gif_result::TABLE_FULL) {
+            EXPECT_EQ(std::count(pic->row_done.begin(), pic->row_done.end(), false), 0);
+        }
+        int mismatches = 0;
+        for (size_t y = 0; y < pic->height; ++y) {
+            if (!pic->row_done[y])
+                continue;
+            for (size_t x = 0; x < pic->width; ++x) {
+                size_t i = y * pic->width + x;
+                uint8_t index = pic->pixels[i];
+                for (size_t c = 0; c < 3; ++c)
+                    mismatches += (pic->table[index * 3u + c] >> 2) != (rgb[i * 3 + c] >> 2);
+            }
+        }
+        EXPECT_EQ(mismatches, 0);
+        ++compared;
+    }
+    EXPECT_GT(compared, 0);
+}
+
+}  // namespace
+}  // namespace qm
