@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 
@@ -38,7 +38,7 @@ struct Viewer {
 };
 
 // Every corpus file drawn once per iteration; the counters give the median and the slowest
-// file's time for one view (mode set, drawing, key, text mode).
+// file's processor time for one view (mode set, drawing, key, text mode).
 void BM_RipCorpusViews(benchmark::State& state)
 {
     std::filesystem::path dir = corpus_rip_dir();
@@ -55,10 +55,11 @@ void BM_RipCorpusViews(benchmark::State& state)
     std::vector<double> best(names.size(), 1e9);
     for (auto _ : state) {
         for (size_t i = 0; i < names.size(); ++i) {
-            auto start = std::chrono::steady_clock::now();
+            // Processor time, so that other work on the machine does not count.
+            std::clock_t start = std::clock();
             v.view(names[i]);
-            std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - start;
-            best[i] = std::min(best[i], ms.count());
+            double ms = static_cast<double>(std::clock() - start) * 1000.0 / CLOCKS_PER_SEC;
+            best[i] = std::min(best[i], ms);
         }
     }
     std::vector<double> sorted = best;

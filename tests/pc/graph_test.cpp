@@ -514,6 +514,13 @@ TEST(GraphText, StrokedFontLoadsFromItsFile)
     EXPECT_EQ(f.device.count(15), 11);
     f.graph.SetTextStyle(1, 0, 8);  // 5:2
     EXPECT_EQ(f.graph.TextWidth("A"), 30);
+    // Upwards: the baseline runs up the right side of the turned box.
+    f.graph.ClearDevice();
+    f.graph.SetTextStyle(1, 1, 4);
+    f.graph.OutTextXY(100, 100, "A");
+    EXPECT_EQ(f.at(110, 112), 15);
+    EXPECT_EQ(f.at(100, 102), 15);
+    EXPECT_EQ(f.device.count(15), 11);
 }
 
 TEST(GraphText, UnusableFontsFallBackToTheBuiltInOne)

@@ -53,4 +53,9 @@ TEST(RipGolden, PrimitivesDrawAsTheyAlwaysHave)
     check_golden("primitives", 64, 48);
 }
 
+TEST(RipGolden, PatternsAndBitmapTextInEveryDirection)
+{
+    check_golden("text_patterns", 80, 40);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "pc/machine.h"
 #include "rip/rip_view.h"
+#include "support/headless_run.h"
 #include "support/machine_fixture.h"
 
 namespace {
@@ -142,6 +143,40 @@ TEST(RipView, IconFilesAreReadFromTheCurrentDirectory)
         for (int x = 40; x < 48; ++x)
             lit += pixel(v, x, y) == 15;
     EXPECT_GT(lit, 10);
+}
+
+std::string read_file(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The whole program: the browser opens the RIP file, the picture shows at 640 x 480 until a
+// key, and the browser comes back in text mode.
+TEST(RipView, TheBrowserOpensARipFileAndSnapShowsIt)
+{
+    qmtest::TempDir dir;
+    dir.write("MENU.RIP", "!|S0104|B00000K0K|\r\n");
+    qmtest::TempDir out;
+    std::string snap = (out.path() / "rip.png").string();
+    std::string during = (out.path() / "during.json").string();
+    std::string after = (out.path() / "after.json").string();
+    auto run = qmtest::run_headless({.params = {"/NOMUSIC"},
+                                     .script = "idle\nkey End\nkey Enter\nidle\nsnap " + snap +
+                                               "\ndump " + during + "\nkey Space\nidle\ndump " +
+                                               after + "\nkey Esc\n",
+                                     .dir = dir.path()});
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    std::string png = read_file(snap);
+    ASSERT_GT(png.size(), 24u);
+    auto be32 = [&](size_t at) {
+        return (uint8_t(png[at]) << 24) | (uint8_t(png[at + 1]) << 16) | (uint8_t(png[at + 2]) << 8) |
+               uint8_t(png[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 640);
+    EXPECT_EQ(be32(20), 480);
+    EXPECT_NE(read_file(during).find("\"mode\": 18"), std::string::npos);
+    EXPECT_NE(read_file(after).find("\"mode\": 3"), std::string::npos);
 }
 
 }  // namespace
