@@ -316,8 +316,11 @@ TEST_F(BrowserLoop, MouseStepsOnlyOnVerticalMovesAndReturnsToTheCentre)
 
 TEST_F(BrowserLoop, HeldButtonOpensOnEveryPassAndAZipListingResetsTheMask)
 {
-    // An archive with no members: only the end-of-central-directory record.
-    dir.write("a.zip", std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+    // An archive of one empty stored member "X": local header, central header, end record.
+    std::string zip = std::string("PK\x03\x04", 4) + std::string(22, '\0') + std::string("\x01\0\0\0X", 5);
+    zip += std::string("PK\x01\x02", 4) + std::string(24, '\0') + std::string("\x01\0", 2) + std::string(16, '\0') + "X";
+    zip += std::string("PK\x05\x06\0\0\0\0\x01\0\x01\0\x2f\0\0\0\x1f\0\0\0\0\0", 22);
+    dir.write("a.zip", zip);
     dir.write("b.txt", "x");
     auto r = browse(dir.path(), {"idle", "key m", "idle", "type *.ZIP", "key Enter", "idle", "key Down",
                                  "idle", "mouse down", "wait 3", "dump", "key Space", "wait 3", "dump",
