@@ -6,6 +6,7 @@ list(APPEND QM_BENCH_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/rip_bench.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sound_bench.cpp
     ${CMAKE_CURRENT_LIST_DIR}/textview/ansi_bench.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/window_frame_bench.cpp
 )
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/textview/ansi_bench.cpp PROPERTIES
     COMPILE_DEFINITIONS "QM_CORPUS_DIR=\"${PROJECT_SOURCE_DIR}/../shared/corpus\";QM_SOURCE_DIR=\"${PROJECT_SOURCE_DIR}\"")
