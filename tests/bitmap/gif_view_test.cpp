@@ -213,6 +213,21 @@ TEST(GifView, EndToneClicks200HzWhenCleanAnd1100HzAfterAFault)
     }
 }
 
+TEST(GifView, PositionAndVersionDoNotMatter)
+{
+    std::vector<uint8_t> file = make_gif(picture(4, 2, {1, 2, 3, 0, 3, 2, 1, 0}));
+    const size_t descriptor = 13 + 12;
+    ASSERT_EQ(file[descriptor], 0x2c);
+    file[descriptor + 1] = 10;  // Image Left
+    file[descriptor + 3] = 5;   // Image Top
+    file[4] = '7';              // GIF87a
+    MachineFixture f;
+    EXPECT_EQ(view(f, file), gif_result::OK);
+    const auto& mem = f.machine->vga().graphics_memory;
+    EXPECT_EQ(std::vector<uint8_t>(mem.begin(), mem.begin() + 4), (std::vector<uint8_t>{1, 2, 3, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(mem.begin() + 640, mem.begin() + 644), (std::vector<uint8_t>{3, 2, 1, 0}));
+}
+
 TEST(GifView, NameWithoutExtensionGetsDotGif)
 {
     MachineFixture f;

@@ -196,6 +196,15 @@ TEST(PcxView, SmallPictureLeavesTheRestBlack)
     EXPECT_EQ(wide.machine->vga().graphics_memory[320 * 199], 99);
 }
 
+TEST(PcxView, EncodingByteIsNotLookedAt)
+{
+    MachineFixture f;
+    std::vector<uint8_t> file = pcx_file({.y_max = 0, .bytes_per_line = 320}, std::vector<uint8_t>(320, 7));
+    file[2] = 0;
+    EXPECT_EQ(view(f, file), pcx_result::OK);
+    EXPECT_EQ(f.machine->vga().graphics_memory[319], 7);
+}
+
 TEST(PcxView, ChecksAndTheirCodes)
 {
     std::vector<uint8_t> px(320 * 10, 1);

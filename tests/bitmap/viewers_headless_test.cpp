@@ -1,0 +1,223 @@
+// The picture viewers and the ZIP lister opened from the browser in whole headless runs: what
+// the snapshots show while a picture is up, the messages and key waits after it, the listing,
+// and the lister's fatal ending.
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "bitmap/gif_fixture.h"
+#include "support/headless_run.h"
+#include "zip/zip_fixture.h"
+
+namespace qm {
+namespace {
+
+using qmtest::HeadlessRun;
+using qmtest::TempDir;
+
+struct Png {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    const uint8_t* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+};
+
+Png read_png(const std::filesystem::path& path)
+{
+    Png p;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return p;
+    image.format = PNG_FORMAT_RGB;
+    p.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, p.rgb.data(), 0, nullptr)) {
+        p.width = static_cast<int>(image.width);
+        p.height = static_cast<int>(image.height);
+    }
+    return p;
+}
+
+// Row `row` (from 1) of the text memory in a dump.
+std::string dump_row(const std::filesystem::path& path, int row)
+{
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string json = ss.str();
+    size_t at = json.find("\"vram_text\": \"") + 14 + static_cast<size_t>(row - 1) * 320;
+    std::string text;
+    for (size_t i = at; i < at + 320; i += 4)
+        text += static_cast<char>(std::stoi(json.substr(i, 2), nullptr, 16));
+    return text;
+}
+
+struct BrowserView {
+    HeadlessRun run;
+    std::filesystem::path out;
+};
+
+// Opens the one file of `dir` (the entry below "..") and follows `after` with Escape.
+BrowserView open_in_browser(const TempDir& dir, const TempDir& out, const std::vector<std::string>& after,
+                    const std::string& machine = "")
+{
+    std::string script = "idle\nkey Down\nkey Enter\nidle\n";
+    for (const std::string& line : after) {
+        std::string l = line;
+        if (l.rfind("snap ", 0) == 0 || l.rfind("dump ", 0) == 0)
+            l = l.substr(0, 5) + (out.path() / l.substr(5)).string();
+        script += l + "\n";
+    }
+    script += "key Esc\n";
+    return {qmtest::run_headless({.machine = machine, .params = {"/NOMUSIC"}, .script = script, .dir = dir.path()}),
+            out.path()};
+}
+
+std::vector<uint8_t> ramp(size_t n, int colours)
+{
+    std::mt19937 rng(5);
+    std::vector<uint8_t> px(n);
+    for (size_t i = 0; i < n; ++i)
+        px[i] = static_cast<uint8_t>((i / 7 + rng() % 2) % static_cast<size_t>(colours));
+    return px;
+}
+
+std::vector<uint8_t> gif_of(uint16_t w, uint16_t h, const std::vector<uint8_t>& px, bool clear_when_full = true)
+{
+    test::GifFileSpec s;
+    s.width = w;
+    s.height = h;
+    for (int i = 0; i < 256; ++i)
+        s.global_table.insert(s.global_table.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), 128});
+    s.image_data = test::lzw_encode(px, 8, clear_when_full);
+    return test::make_gif(s);
+}
+
+std::string bytes(const std::vector<uint8_t>& v)
+{
+    return {v.begin(), v.end()};
+}
+
+TEST(ViewersHeadless, GifIsShownUntilAKeyThenTheBrowserReturns)
+{
+    TempDir dir, out;
+    std::vector<uint8_t> px = ramp(320 * 200, 256);
+    dir.write("PIC.GIF", bytes(gif_of(320, 200, px)));
+    BrowserView r = open_in_browser(dir, out, {"snap shown.png", "key Space", "idle", "dump back.json"});
+    ASSERT_EQ(r.run.exit_code, 0);
+    Png snap = read_png(r.out / "shown.png");
+    ASSERT_EQ(snap.width, 640);  // mode 100h
+    ASSERT_EQ(snap.height, 400);
+    for (int y = 0; y < 200; y += 13)
+        for (int x = 0; x < 320; x += 11) {
+            const uint8_t index = px[static_cast<size_t>(y) * 320 + x];
+            const uint8_t* c = snap.at(x, y);
+            // 8-bit colours at the DAC's six bits, widened again as a VGA does.
+            const uint8_t r6 = index >> 2, g6 = static_cast<uint8_t>(255 - index) >> 2;
+            ASSERT_EQ(c[0], (r6 << 2) | (r6 >> 4)) << x << "," << y;
+            ASSERT_EQ(c[1], (g6 << 2) | (g6 >> 4)) << x << "," << y;
+        }
+    // One key brings the browser back, its selection line on row 25 and no message.
+    EXPECT_NE(dump_row(r.out / "back.json", 25).find("PIC.GIF"), std::string::npos);
+}
+
+TEST(ViewersHeadless, GifMessagesAndTheirKeyWaits)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+        std::string machine;
+        int keys_before_message;
+        std::string message;
+    };
+    std::vector<uint8_t> px = ramp(300 * 300, 256);
+    std::vector<uint8_t> good = gif_of(300, 300, px);
+    std::vector<uint8_t> not_gif = good;
+    not_gif[2] = 'X';
+    std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
+    const Case cases[] = {
+        {"not a GIF", not_gif, "", 0, "Not a GIF File!"},
+        {"cut short", cut, "", 0, "Unexpected End Of File"},
+        {"no VESA", good, "vesa=none", 0, "VESA not installed!"},
+        {"full table", gif_of(300, 300, px, false), "", 1, "Warning: Bit Size went past 12 bits"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir, out;
+        dir.write("PIC.GIF", bytes(c.file));
+        std::vector<std::string> steps;
+        for (int i = 0; i < c.keys_before_message; ++i)
+            steps.insert(steps.end(), {"snap shown.png", "key Space", "idle"});
+        steps.insert(steps.end(), {"dump message.json", "key Space", "idle", "dump back.json"});
+        BrowserView r = open_in_browser(dir, out, steps, c.machine);
+        ASSERT_EQ(r.run.exit_code, 0);
+        if (c.keys_before_message) {
+            EXPECT_EQ(read_png(r.out / "shown.png").width, 640);
+        }
+        EXPECT_NE(dump_row(r.out / "message.json", 25).find(c.message), std::string::npos)
+            << dump_row(r.out / "message.json", 25);
+        EXPECT_EQ(dump_row(r.out / "back.json", 25).find(c.message), std::string::npos);
+    }
+}
+
+TEST(ViewersHeadless, PcxIsShownInMode13h)
+{
+    TempDir dir, out;
+    std::vector<uint8_t> f(128, 0);
+    f[0] = 10;
+    f[1] = 5;
+    f[2] = 1;
+    f[3] = 8;
+    f[10] = 199;  // Ymax
+    f[65] = 1;
+    f[66] = 0x40;  // 320 bytes a line
+    f[67] = 0x01;
+    for (int y = 0; y < 200; ++y) {
+        f.push_back(0xc0 | 40);
+        f.push_back(static_cast<uint8_t>(y));
+        for (int k = 0; k < 280 / 40; ++k) {
+            f.push_back(0xc0 | 40);
+            f.push_back(static_cast<uint8_t>(255 - k));
+        }
+    }
+    f.push_back(12);
+    for (int i = 0; i < 256; ++i)
+        f.insert(f.end(), {static_cast<uint8_t>(i), 0, static_cast<uint8_t>(255 - i)});
+    dir.write("PIC.PCX", bytes(f));
+    BrowserView r = open_in_browser(dir, out, {"snap shown.png", "key Space", "idle", "dump back.json"});
+    ASSERT_EQ(r.run.exit_code, 0);
+    Png snap = read_png(r.out / "shown.png");
+    ASSERT_EQ(snap.width, 320);
+    ASSERT_EQ(snap.height, 200);
+    const uint8_t r6 = 150 >> 2;
+    EXPECT_EQ(snap.at(10, 150)[0], (r6 << 2) | (r6 >> 4));  // colour 150 in row 150
+    EXPECT_EQ(snap.at(10, 150)[1], 0);
+    EXPECT_EQ(snap.at(45, 150)[0], 255);  // colour 255: 63 widened
+}
+
+TEST(ViewersHeadless, ZipListingThenTheBrowserAndTheFatalEnding)
+{
+    TempDir dir, out;
+    test::ZipMember m{.name = "README.TXT", .method = 8, .compressed = 495, .uncompressed = 900, .crc = 0x0a1b2c3d,
+                      .date = (14 << 9) | (3 << 5) | 15, .time = (14 << 11) | (7 << 5)};
+    dir.write("ART.ZIP", bytes(test::make_zip({m})));
+    BrowserView r = open_in_browser(dir, out, {"dump listing.json", "key Space", "idle"});
+    ASSERT_EQ(r.run.exit_code, 0);
+    EXPECT_EQ(dump_row(r.out / "listing.json", 1).substr(0, 22), " Viewing File: ART.ZIP");
+    EXPECT_EQ(dump_row(r.out / "listing.json", 3).substr(0, 8), " Length ");
+    EXPECT_EQ(dump_row(r.out / "listing.json", 5).substr(0, 75),
+              "    900 DeflatN     495  45%  03-15-94  14:07  0a1b2c3d --w-  README.TXT   ");
+    EXPECT_EQ(dump_row(r.out / "listing.json", 10).substr(0, 26), " Press any key to quit... ");
+
+    TempDir bad_dir, bad_out;
+    bad_dir.write("BAD.ZIP", "this is no archive at all");
+    BrowserView bad = open_in_browser(bad_dir, bad_out, {});
+    EXPECT_EQ(bad.run.exit_code, 254);
+    EXPECT_NE(bad.run.console.find("Error - Corrupted or Not a ZIP File."), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qm
