@@ -13,6 +13,7 @@
 #include "host/options.h"
 #include "host/run_program.h"
 #include "host/window/window_host.h"
+#include "host/terminal/run_terminal.h"
 #include "pc/machine.h"
 #include "shell/program.h"
 
@@ -146,6 +147,8 @@ int main(int argc, char** argv)
             return code;
         front = "terminal";
     }
+    if (front == "terminal")
+        return host::run_terminal(options, dir.string());
     if (front.empty())
         return fail("no display and no terminal: use --front=headless");
     return fail("the " + front + " front end is not available in this build; use --front=headless");

@@ -1,0 +1,51 @@
+#include "host/terminal/run_terminal.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "host/options.h"
+#include "host/run_program.h"
+#include "host/terminal/terminal_host.h"
+#include "host/terminal/terminal_io.h"
+#include "host/terminal/terminal_sound.h"
+#include "pc/machine.h"
+#include "shell/program.h"
+
+namespace host {
+
+int run_terminal(const Options& options, const std::string& start_dir)
+{
+    if (!isatty(STDOUT_FILENO)) {
+        std::fprintf(stderr, "qmorix: the terminal front end needs a terminal on standard output\n");
+        return 2;
+    }
+    if (!options.audio.empty() && options.audio != "on" && options.audio != "off") {
+        std::fprintf(stderr, "qmorix: --audio=%s works with --front=headless only\n",
+                     options.audio.c_str());
+        return 2;
+    }
+    std::fflush(stdout);
+    TerminalIo io(STDIN_FILENO, STDOUT_FILENO);
+    TerminalHost front(io, colour_depth_from_env(std::getenv("COLORTERM")));
+    pc::Machine machine(options.profile, front, "/", start_dir);
+    machine.runtime().set_command_line(options.program_params);
+    std::unique_ptr<TerminalSound> sound;
+    if (options.audio != "off") {
+        std::string warning;
+        sound = std::make_unique<TerminalSound>(machine, warning);
+        if (!warning.empty())
+            io.write_all(warning);
+        front.set_sound(sound.get());
+    }
+    front.attach(machine);
+    qm::Program program(machine);
+    const int code = run_program(machine, program);
+    front.finish();
+    front.set_sound(nullptr);
+    return code;
+}
+
+}  // namespace host

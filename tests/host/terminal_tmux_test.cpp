@@ -1,0 +1,135 @@
+// The program in a real terminal: qmorix in a detached tmux pane, checked from the outside.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "support/headless_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string run(const std::string& command)
+{
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
+            out.append(buffer, n);
+        pclose(p);
+    }
+    return out;
+}
+
+std::string read_file(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The program beside this test binary (build/<preset>/src/qmorix), or QM_QMORIX.
+fs::path qmorix_path()
+{
+    if (const char* given = std::getenv("QM_QMORIX"))
+        return given;
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : self.parent_path().parent_path() / "src" / "qmorix";
+}
+
+class TmuxSession {
+public:
+    explicit TmuxSession(const std::string& command)
+        : m_name("qmtest" + std::to_string(getpid()))
+    {
+        run("tmux new-session -d -s " + m_name + " -x 100 -y 30 '" + command + "' 2>&1");
+    }
+    ~TmuxSession() { run("tmux kill-session -t " + m_name + " 2>/dev/null"); }
+
+    std::string capture(const std::string& flags = "-p") const
+    {
+        return run("tmux capture-pane " + flags + " -t " + m_name);
+    }
+    std::string flag(const std::string& name) const
+    {
+        std::string v = run("tmux display -p -t " + m_name + " '#{" + name + "}'");
+        return v.substr(0, v.find('\n'));
+    }
+    void keys(const std::string& names) const { run("tmux send-keys -t " + m_name + " " + names); }
+
+private:
+    std::string m_name;
+};
+
+template <typename Done>
+bool wait_until(Done done, int seconds)
+{
+    for (int i = 0; i < seconds * 10; ++i) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return done();
+}
+
+TEST(TerminalTmux, ProgramScreenOnTheAlternateScreenLogAndClosingLinesOnTheNormalOne)
+{
+    if (std::system("command -v tmux > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "tmux is not installed";
+    const fs::path qmorix = qmorix_path();
+    if (qmorix.empty() || !fs::exists(qmorix))
+        GTEST_SKIP() << "qmorix is not built beside the tests";
+
+    qmtest::TempDir dir;
+    dir.write("art/PIC.ANS", "\x1b[1;33mHello\x1b[0m\r\n");
+    const fs::path d = dir.path();
+    TmuxSession tmux("stty -g > " + (d / "before").string() + "; COLORTERM=truecolor " +
+                     qmorix.string() + " --front=terminal --audio=off --dir=" + (d / "art").string() +
+                     " /NOMUSIC; echo $? > " + (d / "exit").string() + "; stty -g > " +
+                     (d / "after").string() + "; sleep 60");
+    const fs::path exit_file = d / "exit";
+    ASSERT_TRUE(wait_until(
+        [&] { return fs::exists(exit_file) || tmux.capture().find("File mask") != std::string::npos; },
+        30))
+        << tmux.capture();
+
+    if (!fs::exists(exit_file)) {
+        // The browser: drawn on the alternate screen in 24-bit colour, the list showing the file
+        // once the fade-in and the scan are done.
+        EXPECT_EQ(tmux.flag("alternate_on"), "1");
+        EXPECT_TRUE(wait_until([&] { return tmux.capture().find("PIC.ANS") != std::string::npos; }, 30))
+            << tmux.capture();
+        EXPECT_NE(tmux.capture("-p -e").find("38;2;"), std::string::npos);
+        tmux.keys("Escape");
+        ASSERT_TRUE(wait_until([&] { return fs::exists(exit_file) && fs::file_size(exit_file) > 0; }, 30))
+            << tmux.capture();
+    }
+    ASSERT_TRUE(wait_until([&] { return fs::exists(d / "after") && fs::file_size(d / "after") > 0; }, 10));
+    EXPECT_EQ(read_file(exit_file), "0\n");
+    EXPECT_EQ(read_file(d / "before"), read_file(d / "after")) << "terminal modes changed";
+    EXPECT_EQ(tmux.flag("alternate_on"), "0");
+    EXPECT_EQ(tmux.flag("cursor_flag"), "1");
+    EXPECT_EQ(tmux.flag("mouse_any_flag"), "0");
+    const std::string normal = tmux.capture();
+    const size_t log = normal.find("\xe2\x96\xa0 init_mem: ");
+    const size_t closing = normal.find("\xe2\x96\xa0 qmorix: terminating..");
+    EXPECT_NE(log, std::string::npos) << normal;
+    EXPECT_NE(closing, std::string::npos) << normal;
+    EXPECT_LT(log, closing);
+    // The log starts at the top of the user's screen: printed as lines, not drawn as cells.
+    EXPECT_EQ(normal.find("* Quendalmorix v1.4"), normal.find('\n') + 1) << normal;
+}
+
+}  // namespace
