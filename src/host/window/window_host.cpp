@@ -323,7 +323,7 @@ int64_t WindowHost::idle(pc::Machine& machine, int64_t until_ns, pc::WaitReason 
         const int64_t wait_ns = wall_of(until_ns) - wall_ns();
         if (wait_ns <= 0)
             return until_ns;
-        const int wait_ms = static_cast<int>((wait_ns + 999'999) / 1'000'000);
+        const int wait_ms = static_cast<int>(std::min<int64_t>((wait_ns + 999'999) / 1'000'000, 1000));
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, wait_ms) == 0)
             continue;

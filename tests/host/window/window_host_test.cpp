@@ -236,6 +236,20 @@ TEST(WindowHostPicture, LargestCentred4To3Rectangle)
     }
 }
 
+TEST_F(WindowHostTest, AltEnterTogglesFullScreenAndIsNoKey)
+{
+    open();
+    auto full = [&] { return (SDL_GetWindowFlags(m_host->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; };
+    ASSERT_FALSE(full());
+    key_down(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT);
+    wait_for_key();
+    EXPECT_TRUE(full());
+    key_down(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT);
+    wait_for_key();
+    EXPECT_FALSE(full());
+    EXPECT_TRUE(m_machine->keyboard().empty());
+}
+
 TEST_F(WindowHostTest, TitleNamesTheFileAViewerShows)
 {
     open();
