@@ -6,10 +6,10 @@
 #
 #   bench/terminal_session.sh [QMORIX] [ART_FILE]
 #
-# QMORIX defaults to build/release/qmorix, ART_FILE to a tall ANSI picture of the corpus.
+# QMORIX defaults to build/release/src/qmorix, ART_FILE to a tall ANSI picture of the corpus.
 set -eu
 
-QMORIX=$(realpath "${1:-build/release/qmorix}")
+QMORIX=$(realpath "${1:-build/release/src/qmorix}")
 ART=$(realpath "${2:-../shared/corpus/ans/ZO-THEDE.ANS}")
 IDLE_S=5
 VIEW_S=4
