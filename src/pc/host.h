@@ -31,6 +31,10 @@ public:
     // The program's console output (start-up log, help, errors), CP437 bytes, as a DOS
     // console shows them. The front end mirrors it to the user's terminal.
     virtual void console_text(std::string_view cp437) = 0;
+
+    // The file a viewer shows, as a DOS name in CP437; empty when the viewer is left. A front
+    // end may show it (the window's title bar). The program calls it around each view.
+    virtual void viewing(std::string_view dos_name) { (void)dos_name; }
 };
 
 // Thrown out of a host callback to end the run from wherever the program is (the window was

@@ -1,4 +1,5 @@
 #include "pc/machine.h"
+#include "pc/video/mode12.h"
 
 #include <algorithm>
 
@@ -19,6 +20,7 @@ Machine::Machine(const Profile& profile, Host& host, const std::string& dos_root
 {
     install_mode13(*this);
     m_vesa_bios.install();
+    install_mode12(*this);
     m_video_bios.set_mode(0x03);
     retime_display();
     for (uint16_t port : {uint16_t{0x42}, uint16_t{0x43}, uint16_t{0x61}, uint16_t{0x388}, uint16_t{0x389}})

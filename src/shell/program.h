@@ -11,8 +11,11 @@
 #include "console/palette.h"
 #include "shell/detect.h"
 #include "shell/music.h"
+#include "pc/graph/graph.h"
+#include "pc/graph/machine_graph_device.h"
 #include "pc/runtime/runtime.h"
 #include "textview/ansi.h"
+#include "rip/rip_interpreter.h"
 
 namespace pc {
 class Machine;
@@ -21,7 +24,10 @@ class Machine;
 namespace qm {
 
 struct Program {
-    explicit Program(pc::Machine& m) : machine(m), console(m), palette(m), mouse(m), music(m) {}
+    explicit Program(pc::Machine& m)
+        : machine(m), console(m), palette(m), mouse(m), music(m), graph_device(m), graph(graph_device)
+    {
+    }
 
     pc::Machine& machine;
     Console console;
@@ -32,6 +38,10 @@ struct Program {
     // The GIF viewer's tables and the VESA services' knowledge of the mode, kept for the run.
     GifState gif;
     VesaState vesa;
+    // The graphics library on the machine's screen, and the RIP interpreter's own state.
+    pc::MachineGraphDevice graph_device;
+    pc::Graph graph;
+    RipState rip;
     // The exit procedure that error_report replaced and hands on to.
     pc::Runtime::ExitHandler previous_exit_proc;
     AnsiState ansi;

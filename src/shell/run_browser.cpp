@@ -238,6 +238,7 @@ void open_file(Program& p, const std::string& name)
     BrowserState& b = p.browser;
     b.full_file_name = short_text(b.current_path + name);
     const std::string ext = file_extension(name);
+    p.machine.host().viewing(name);
     if (ext == "ZIP") {
         show_zip(p, name);
     } else if (ext == "GIF") {
@@ -250,6 +251,7 @@ void open_file(Program& p, const std::string& name)
     } else {
         show_text(p);
     }
+    p.machine.host().viewing({});
     rescan(p);
     keep_selection_in_list(b);
     draw_browser_frame(p);

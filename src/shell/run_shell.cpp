@@ -2,6 +2,7 @@
 
 #include "pc/machine.h"
 #include "shell/error_report.h"
+#include "rip/rip_view.h"
 #include "shell/program.h"
 #include "shell/run_browser.h"
 
@@ -20,6 +21,7 @@ void initialise(Program& p)
     p.browser.selection = 1;
     p.palette.save_palette();
     p.mouse.reset_mouse();
+    rip_register_driver(p);
     install_error_report(p);
 }
 

@@ -5,5 +5,4 @@ target_sources(qm_program PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/music.cpp
     ${CMAKE_CURRENT_LIST_DIR}/run_browser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/run_shell.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/viewers_pending.cpp
 )

@@ -2,6 +2,8 @@
 target_sources(qm_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/core_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dos_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/graph_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/mode12_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/short_names_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/text_renderer_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vesa_bios_test.cpp

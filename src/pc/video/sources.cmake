@@ -3,6 +3,7 @@ target_sources(qm_pc PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/frame.cpp
     ${CMAKE_CURRENT_LIST_DIR}/linear8_renderer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mode13.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/mode12.cpp
     ${CMAKE_CURRENT_LIST_DIR}/text_renderer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vga_attribute.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vga_crtc.cpp

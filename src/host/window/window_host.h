@@ -1,0 +1,163 @@
+// The window front end: the machine's display in an SDL window shaped like a VGA monitor,
+// the host keyboard and pointer as the PC's keyboard and mouse, the machine's sound on the
+// host's sound device, and the machine's clock tied to the wall clock.
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pc/host.h"
+#include "pc/video/frame.h"
+
+namespace host {
+
+struct WindowOptions {
+    // 0: the default 960 x 720 window drawn smoothly; N: an N x (640 x 480) window drawn with
+    // whole pixels (nearest neighbour).
+    int scale = 0;
+    bool fullscreen = false;
+    bool audio = true;
+    // SDL's video driver to use; empty for SDL's own choice (tests use "dummy").
+    std::string video_driver;
+};
+
+class WindowHost : public pc::Host {
+public:
+    static constexpr int AUDIO_RATE_HZ = 44100;
+    static constexpr int AUDIO_CHANNELS = 2;
+    // How long the sound device keeps running after the machine fell silent.
+    static constexpr int64_t AUDIO_HOLD_NS = 1'000'000'000;
+    static constexpr int DEFAULT_WIDTH = 960;
+    static constexpr int DEFAULT_HEIGHT = 720;
+    // The pointer's space in driver units; eight a text cell.
+    static constexpr int MOUSE_SPACE_W = 640;
+    static constexpr int MOUSE_SPACE_H = 200;
+    // Keys that wait here for room in the BIOS buffer; more are lost, as the BIOS beeps and
+    // drops keys when the program does not read them.
+    static constexpr size_t MAX_PENDING_KEYS = 16;
+    // How far the machine may fall behind the wall clock before it stops catching up and
+    // picks up from the present (a long computation took real time; a PC would not have
+    // replayed the missed frames either).
+    static constexpr int64_t MAX_LAG_NS = 100'000'000;
+
+    // Fills `frames` 16-bit stereo frames (left, right) at AUDIO_RATE_HZ. Runs on the audio
+    // thread.
+    using AudioSource = std::function<void(int16_t* out, int frames)>;
+    using TextSink = std::function<void(std::string_view utf8)>;
+
+    // `console` receives the program's console output as UTF-8; `warnings` our own messages.
+    WindowHost(WindowOptions options, TextSink console, TextSink warnings);
+    ~WindowHost() override;
+    WindowHost(const WindowHost&) = delete;
+    WindowHost& operator=(const WindowHost&) = delete;
+
+    // Opens the window and the sound device. Returns an empty string, or why there can be no
+    // window (nothing is left open then). A missing sound device is only a warning.
+    std::string open();
+    // Closes the sound device and the window: the program has ended. Call it before the
+    // machine whose sound feeds the device goes away.
+    void close();
+
+    // The sound the device plays; empty for silence. `audible` (program thread; may be empty
+    // for "always") tells whether the machine may be making a sound: the device is paused
+    // while it has been silent for a while, so an idle machine costs no sound processing.
+    void set_audio_source(AudioSource source, std::function<bool()> audible = {});
+    bool has_audio_device() const { return m_audio_device != 0; }
+
+    // The name shown after the program's in the title bar (the file a viewer shows); empty
+    // for none.
+    void set_title_detail(std::string_view detail);
+
+    void frame(pc::Machine& machine) override;
+    int64_t idle(pc::Machine& machine, int64_t until_ns, pc::WaitReason reason) override;
+    void console_text(std::string_view cp437) override;
+    void viewing(std::string_view dos_name) override { set_title_detail(dos_name); }
+
+    // Draws the machine's display as it is now and presents it, whether or not it changed
+    // (frame() calls it for changed displays; benchmarks measure it).
+    void show(const pc::Machine& machine);
+
+    // The window's area the picture fills: the largest 4:3 rectangle, centred.
+    static SDL_Rect picture_rect(int window_w, int window_h);
+    SDL_Window* window() const { return m_window; }
+    SDL_Renderer* renderer() const { return m_renderer; }
+
+private:
+    int64_t wall_ns() const;
+    int64_t wall_of(int64_t machine_ns) const { return m_anchor_wall_ns + (machine_ns - m_anchor_machine_ns); }
+    void anchor(const pc::Machine& machine);
+
+    bool pump_events(pc::Machine& machine);
+    bool handle_event(pc::Machine& machine, const SDL_Event& event);
+    bool handle_key_down(pc::Machine& machine, const SDL_KeyboardEvent& key);
+    bool handle_text(pc::Machine& machine, const char* utf8);
+    void queue_key(pc::Machine& machine, uint16_t entry, bool repeat);
+    void feed_keys(pc::Machine& machine);
+    void move_pointer(pc::Machine& machine, int dx_px, int dy_px);
+    void update_capture(pc::Machine& machine);
+    void after_events(pc::Machine& machine);
+    void update_audio();
+    int64_t idle_after_stop(pc::Machine& machine, int64_t until_ns, pc::WaitReason reason);
+
+    bool display_changed(const pc::Machine& machine);
+    void upload();
+    void present();
+    void toggle_fullscreen();
+
+    static void audio_callback(void* self, uint8_t* stream, int len);
+
+    WindowOptions m_options;
+    TextSink m_console;
+    TextSink m_warnings;
+
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    SDL_Texture* m_texture = nullptr;    // the mode's own pixels
+    SDL_Texture* m_prescaled = nullptr;  // whole-pixel enlargement for smooth scaling
+    int m_texture_w = 0, m_texture_h = 0;
+    int m_prescaled_w = 0, m_prescaled_h = 0;
+    bool m_video_inited = false;
+    bool m_audio_inited = false;
+
+    SDL_AudioDeviceID m_audio_device = 0;
+    std::mutex m_audio_mutex;
+    AudioSource m_audio_source;
+    bool m_has_audio_source = false;  // program thread's view, without the lock
+    std::function<bool()> m_audible;
+    bool m_audio_running = false;
+    int64_t m_audible_until_ns = 0;
+
+    pc::Frame m_frame;
+    bool m_have_frame = false;
+    bool m_need_present = false;
+    // What the last drawn frame was drawn from, to skip drawing an unchanged display.
+    std::vector<uint8_t> m_seen_state;
+    std::vector<uint8_t> m_seen_memory;
+    std::vector<uint8_t> m_state_scratch;
+    bool m_blink_in_memory = false;
+
+    bool m_anchored = false;
+    int64_t m_anchor_wall_ns = 0;
+    int64_t m_anchor_machine_ns = 0;
+
+    std::deque<uint16_t> m_pending_keys;
+    bool m_swallow_text = false;
+    bool m_last_key_repeat = false;
+    int m_alt_number = -1;  // the Alt-keypad code being typed; -1 when none
+    int m_mouse_rem_x = 0, m_mouse_rem_y = 0;
+    uint8_t m_buttons = 0;
+    bool m_focus = true;
+    bool m_captured = false;
+
+    bool m_close_requested = false;
+    bool m_stopped = false;
+    int64_t m_stopped_wait_since_ns = -1;
+};
+
+}  // namespace host
