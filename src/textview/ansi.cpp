@@ -39,7 +39,11 @@ void put_cell(AnsiState& s, int column, int row, uint8_t ch)
     s.screen[static_cast<size_t>(offset) + 1] = s.attribute;
 }
 
-void follow_max_row(AnsiState& s);
+void follow_max_row(AnsiState& s)
+{
+    if (s.row > s.max_row)
+        s.max_row = s.row;
+}
 
 // A visible character: the most common byte by far, so it skips the control dispatch.
 inline void put_visible(AnsiState& s, uint8_t ch)
@@ -49,14 +53,7 @@ inline void put_visible(AnsiState& s, uint8_t ch)
         s.column = 1;
         ++s.row;
     }
-    if (s.row > s.max_row)
-        s.max_row = s.row;
-}
-
-void follow_max_row(AnsiState& s)
-{
-    if (s.row > s.max_row)
-        s.max_row = s.row;
+    follow_max_row(s);
 }
 
 void end_sequence(AnsiState& s)

@@ -29,6 +29,7 @@ constexpr Key HOME{0, 0x47};
 // What one displayed frame showed: the CRTC's display start and split, and the status row.
 struct Frame {
     int start_cells;
+    int preset_row_scan;
     int line_compare;
     std::string status;   // the characters of text-memory row 1
     std::string top_row;  // the first 6 characters of the row at the display start
@@ -52,7 +53,7 @@ public:
         std::string top;
         for (int c = 0; c < 6; ++c)
             top += static_cast<char>(machine.vga().text[(crtc.start_address() + c) * 2 % 32768]);
-        frames.push_back({crtc.start_address(), crtc.line_compare(), status, top});
+        frames.push_back({crtc.start_address(), crtc.preset_row_scan(), crtc.line_compare(), status, top});
         if (auto it = keys_at.find(frames.size()); it != keys_at.end())
             for (Key k : it->second)
                 machine.keyboard().push(k.ascii, k.scan);
@@ -246,8 +247,12 @@ TEST(TextView, ArrowThatStopsThePlayThroughHasNoFurtherEffect)
     v.host.keys_at[10] = {DOWN};
     v.host.keys_at[40] = {ESCAPE};
     ASSERT_TRUE(v.view(picture(100)));
-    // The Escape is read as the arrow's waiting scan code, so it takes a second one.
-    EXPECT_EQ(v.host.frames[39].start_cells, start_for_row_step(10));
+    // The viewer took the arrow's first byte; its scan code waits until the next key comes
+    // and is read then as a plain byte, so the picture never moves, and the Escape behind it
+    // ends the view one frame later.
+    ASSERT_EQ(v.host.frames.size(), 41u);
+    for (size_t f = 10; f < v.host.frames.size(); ++f)
+        EXPECT_EQ(v.host.frames[f].start_cells, start_for_row_step(10)) << f;
 }
 
 TEST(TextView, EndHomeAndArrowKeysWhileBrowsing)
@@ -266,11 +271,16 @@ TEST(TextView, EndHomeAndArrowKeysWhileBrowsing)
     EXPECT_EQ(v.mark_column(browse + 2), 73);
     EXPECT_EQ(f[browse + 6].start_cells, start_for_row_step(0));
     EXPECT_EQ(v.percent_shown(browse + 6), 0);
-    // Down: speed 3, friction every third frame: 3 + 3 + 2 + 2 + 2 + 1 + 1 + 1 = 15 scan
-    // lines, then rest: row 0 still, with the preset row scan doing the motion.
-    EXPECT_EQ(f[browse + 10].start_cells, start_for_row_step(0));
-    EXPECT_EQ(f[browse + 30].start_cells, start_for_row_step(0));
-    EXPECT_EQ(v.machine.vga().crtc.start_address(), 0);
+    // Down: a speed of 3 that friction stops after fewer than 16 scan lines. The rows stay; the
+    // preset row scan does the motion and keeps the place where it stopped.
+    int preset = 0;
+    for (size_t k = browse + 10; k < browse + 30; ++k) {
+        EXPECT_EQ(f[k].start_cells, start_for_row_step(0)) << k;
+        EXPECT_GE(f[k].preset_row_scan, preset) << k;
+        preset = f[k].preset_row_scan;
+    }
+    EXPECT_GT(preset, 8);
+    EXPECT_LT(preset, 16);
 }
 
 TEST(TextView, UpAtTheTopBouncesOffIt)
