@@ -171,6 +171,27 @@ TEST(TerminalHost, MouseReportsOnlyWhileTheProgramReadsTheMouse)
     EXPECT_NE(pty.drain().find("\x1b[?1006l\x1b[?1003l\x1b[?1000l"), std::string::npos);
 }
 
+TEST(TerminalHost, KeysBeyondTheBiosBufferWaitTheirTurn)
+{
+    Pty pty(80, 25);
+    ASSERT_TRUE(pty.ok());
+    host::TerminalIo io(pty.slave, pty.slave);
+    host::TerminalHost front(io, host::ColourDepth::direct);
+    pc::Machine machine(pc::Profile{}, front, "/", "/");
+    front.attach(machine);
+    pty.type("abcdefghijklmnopqrst");  // 20 keys, a paste
+    machine.idle(machine.now_ns() + 100 * pc::NS_PER_MS, pc::WaitReason::input);
+    EXPECT_EQ(machine.keyboard().count(), pc::KeyboardBuffer::CAPACITY);
+    std::string typed;
+    for (int i = 0; i < 20 && (i == 0 || !machine.keyboard().empty()); ++i) {
+        while (!machine.keyboard().empty())
+            typed += static_cast<char>(machine.keyboard().pop() & 0xff);
+        machine.idle(machine.now_ns() + 20 * pc::NS_PER_MS, pc::WaitReason::input);
+    }
+    EXPECT_EQ(typed, "abcdefghijklmnopqrst");
+    front.finish();
+}
+
 TEST(TerminalHost, LoneEscapeArrivesAfterAShortWait)
 {
     Pty pty(80, 25);
