@@ -171,3 +171,17 @@ TEST(ComposePicture, UpperAndLowerPixelsOfACell)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScreenComposer, ATerminalOneRowShortLosesTheTopRow)
+{
+    put(0, 0, 'T', 0x07);
+    put(0, 24, 'S', 0x07);
+    CellGrid grid;
+    host::compose_text(vga(), 0, 80, 24, grid, m_cursor);
+    EXPECT_EQ(grid.at(0, 23).glyph, U'S');
+    EXPECT_NE(grid.at(0, 0).glyph, U'T');
+}
+
+}  // namespace

@@ -229,7 +229,7 @@ TEST(TerminalHost, ClosedTerminalStopsTheRunCleanly)
 
 TEST(TerminalHost, TooSmallTerminalEndsWithAMessageAndCodeOne)
 {
-    Pty pty(80, 24);
+    Pty pty(79, 24);
     ASSERT_TRUE(pty.ok());
     host::TerminalIo io(pty.slave, pty.slave);
     host::TerminalHost front(io, host::ColourDepth::direct);
@@ -245,7 +245,7 @@ TEST(TerminalHost, TooSmallTerminalEndsWithAMessageAndCodeOne)
     }
     front.finish();
     std::string out = pty.drain();
-    EXPECT_NE(out.find("needs at least 80x25"), std::string::npos) << out;
+    EXPECT_NE(out.find("needs at least 80x24"), std::string::npos) << out;
     EXPECT_EQ(out.find("\x1b[?1049h"), std::string::npos);
 }
 

@@ -53,7 +53,9 @@ void compose_text(const pc::Vga& vga, uint64_t frame_number, int columns, int ro
         colours[static_cast<size_t>(i)] = dac_rgb(vga.dac.entries(), attr.dac_index(i));
 
     const int left = (columns - TEXT_COLUMNS) / 2;
-    const int top = (rows - text_rows) / 2;
+    // A terminal one row short (the common 80 x 24) loses the top row, never the bottom one:
+    // the bottom holds the browser's selection line and the viewer's status bar.
+    const int top = rows >= text_rows ? (rows - text_rows) / 2 : rows - text_rows;
     for (int r = 0; r < text_rows; ++r) {
         const int term_row = top + r;
         if (term_row < 0 || term_row >= rows)

@@ -25,7 +25,8 @@ class TerminalHost : public pc::Host {
 public:
     // The smallest terminal the program's screen fits in.
     static constexpr int MIN_COLUMNS = 80;
-    static constexpr int MIN_ROWS = 25;
+    // 24 rows still run: the screen's top row is left out (see compose_text).
+    static constexpr int MIN_ROWS = 24;
     // How long after an ESC we wait for the rest of a sequence before it is the Escape key.
     static constexpr int64_t ESCAPE_WAIT_NS = 30'000'000;
     // When the machine falls this far behind the wall clock (a long computation, a slow
