@@ -118,6 +118,20 @@ TEST(ShortNames, SameDirectoryGivesSameAliasesInAnyOrder)
     }
 }
 
+TEST(ShortNames, AnEntryKeepsItsAliasWhenANewNameSortsBeforeIt)
+{
+    const std::vector<std::string> before = {"longname_b.txt"};
+    const auto first = pc::assign_short_names(before);
+    ASSERT_EQ(first[0], "LONGNA~1.TXT");
+    const std::vector<std::string> after = {"longname_b.txt", "longname_a.txt"};
+    // Read afresh, the new name takes ~1; read with the earlier aliases, the old name keeps it.
+    EXPECT_EQ(pc::assign_short_names(after)[0], "LONGNA~2.TXT");
+    const std::unordered_map<std::string, std::string> kept = {{"longname_b.txt", first[0]}};
+    const auto sticky = pc::assign_short_names(after, &kept);
+    EXPECT_EQ(sticky[0], "LONGNA~1.TXT");
+    EXPECT_EQ(sticky[1], "LONGNA~2.TXT");
+}
+
 TEST(ShortNames, NumbersPastNineShortenTheStem)
 {
     std::vector<std::string> names;

@@ -29,7 +29,7 @@ int64_t to_ns(const timespec& t)
     return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
-std::shared_ptr<DirListing> read_listing(const std::string& host_dir)
+std::shared_ptr<DirListing> read_listing(const std::string& host_dir, const DirListing* previous)
 {
     DIR* dir = opendir(host_dir.c_str());
     if (!dir)
@@ -42,7 +42,12 @@ std::shared_ptr<DirListing> read_listing(const std::string& host_dir)
     }
     closedir(dir);
 
-    const std::vector<std::string> short_names = assign_short_names(names);
+    std::unordered_map<std::string, std::string> kept;
+    if (previous)
+        for (const DirEntry& e : previous->entries)
+            if (e.short_name.find('~') != std::string::npos)
+                kept.emplace(e.host_name, e.short_name);
+    const std::vector<std::string> short_names = assign_short_names(names, previous ? &kept : nullptr);
     auto listing = std::make_shared<DirListing>();
     listing->host_dir = host_dir;
     listing->entries.reserve(names.size());
@@ -114,7 +119,11 @@ std::shared_ptr<const DirListing> DirCache::listing(const std::string& host_dir)
 
     timespec now {};
     clock_gettime(CLOCK_REALTIME, &now);
-    std::shared_ptr<const DirListing> listing = read_listing(host_dir);
+    const DirListing* previous = found != m_slots.end() && found->second.device == st.st_dev &&
+                                         found->second.inode == st.st_ino
+                                     ? found->second.listing.get()
+                                     : nullptr;
+    std::shared_ptr<const DirListing> listing = read_listing(host_dir, previous);
     if (!listing) {
         m_slots.erase(host_dir);
         return nullptr;

@@ -188,7 +188,8 @@ std::optional<std::string> valid_short_name(std::string_view host_name)
     return name;
 }
 
-std::vector<std::string> assign_short_names(std::span<const std::string> host_names)
+std::vector<std::string> assign_short_names(std::span<const std::string> host_names,
+                                           const std::unordered_map<std::string, std::string>* kept)
 {
     std::vector<size_t> order(host_names.size());
     std::iota(order.begin(), order.end(), size_t{0});
@@ -210,6 +211,18 @@ std::vector<std::string> assign_short_names(std::span<const std::string> host_na
     // Every N below the last one given to a stem and extension was taken when it was tried
     // and still is, so the search for the next name of that stem starts after it: a folder of
     // a thousand "image_0001.gif" names costs a thousand tries, not half a million.
+    if (kept) {
+        std::vector<size_t> still_need;
+        for (size_t i : need_alias) {
+            const auto it = kept->find(host_names[i]);
+            if (it != kept->end() && taken.insert(it->second).second)
+                result[i] = it->second;
+            else
+                still_need.push_back(i);
+        }
+        need_alias.swap(still_need);
+    }
+
     std::unordered_map<std::string, int> next_n;
     for (size_t i : need_alias) {
         const AliasParts parts = alias_parts(host_names[i]);

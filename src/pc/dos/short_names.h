@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace pc {
@@ -32,6 +33,13 @@ std::optional<std::string> valid_short_name(std::string_view host_name);
 // (the letter-case twin gets an alias); all others get an alias "STEM~N.EXT" with the lowest N
 // that no other entry uses. Names are considered in bytewise order, so the same directory
 // always gets the same aliases.
-std::vector<std::string> assign_short_names(std::span<const std::string> host_names);
+//
+// `kept` holds the aliases given when the directory was read before (host name to alias): an
+// entry that is still there keeps its alias when no valid 8.3 name now claims it, the way a
+// drive keeps the alias it gave at creation. Without it, a file created beside a long name
+// could shift that name's alias, and a current directory named by its alias would move.
+std::vector<std::string> assign_short_names(
+    std::span<const std::string> host_names,
+    const std::unordered_map<std::string, std::string>* kept = nullptr);
 
 }  // namespace pc
