@@ -113,3 +113,21 @@ TEST(Mode12, TeletypeScrollsAtTheBottomRow)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Mode12, WriteCharacterDrawsWithoutMovingTheCursor)
+{
+    qmtest::MachineFixture f;
+    pc::Machine& m = *f.machine;
+    set_mode(m, 0x12);
+    pc::Regs regs;
+    regs.ax = 0x09db;
+    regs.bx = 0x000c;
+    regs.cx = 1;
+    m.int86(0x10, regs);
+    EXPECT_EQ(pixel(m, 0, 0), 12);
+    EXPECT_EQ(m.bda().word(pc::bda::CURSOR_POSITION), 0);
+}
+
+}  // namespace

@@ -240,9 +240,13 @@ void VideoBios::scroll(bool up, int lines, uint8_t attr, int top, int left, int 
 void VideoBios::write_char_attr(uint8_t ch, uint8_t attr, uint16_t count, bool keep_attr)
 {
     if (m_machine.vga().kind != DisplayKind::text) {
+        // Drawn through the mode's teletype, which moves the cursor; this service does not,
+        // so the cursor goes back where it was.
+        const uint16_t cursor = m_machine.bda().word(bda::CURSOR_POSITION);
         if (m_graphics_teletype)
             for (uint16_t i = 0; i < count; ++i)
                 m_graphics_teletype(ch, attr);
+        m_machine.bda().set_word(bda::CURSOR_POSITION, cursor);
         return;
     }
     uint16_t pos = m_machine.bda().word(bda::CURSOR_POSITION);
