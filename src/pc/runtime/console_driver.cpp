@@ -1,6 +1,7 @@
 #include "pc/runtime/console_driver.h"
 
 #include "pc/machine.h"
+#include "pc/video/teletype_motion.h"
 
 namespace pc {
 
@@ -33,32 +34,17 @@ void ConsoleDriver::put(uint8_t ch)
     uint16_t pos = b.word(bda::CURSOR_POSITION);
     int row = pos >> 8;
     int col = pos & 0xff;
-    switch (ch) {
-    case 0x07:
+    if (ch == 0x07) {
         m_machine.beep(800, 250);
         return;
-    case 0x08:
-        if (col > 0)
-            --col;
-        break;
-    case 0x0a:
-        ++row;
-        break;
-    case 0x0d:
-        col = 0;
-        break;
-    default: {
+    }
+    if (teletype_advance(ch, col, row)) {
         // Written straight into the text memory, whatever the video mode.
         auto& text = m_machine.vga().text;
         size_t at = static_cast<size_t>((row * COLUMNS + col) * 2);
         text[at] = ch;
         text[at + 1] = text_attr;
-        if (++col >= COLUMNS) {
-            col = 0;
-            ++row;
-        }
-        break;
-    }
+        teletype_step(col, row, COLUMNS);
     }
     if (row >= ROWS) {
         row = ROWS - 1;

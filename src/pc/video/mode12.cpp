@@ -1,4 +1,5 @@
 #include "pc/video/mode12.h"
+#include "pc/video/teletype_motion.h"
 
 #include <algorithm>
 #include <array>
@@ -90,27 +91,13 @@ void teletype(Machine& machine, uint8_t ch, uint8_t colour)
     uint16_t pos = b.word(bda::CURSOR_POSITION);
     int row = std::min(pos >> 8, ROWS - 1);
     int col = std::min(pos & 0xff, COLUMNS - 1);
-    switch (ch) {
-    case 0x07:
+    if (ch == 0x07) {
         machine.beep(BEL_HZ, BEL_MS);
         return;
-    case 0x08:
-        if (col > 0)
-            --col;
-        break;
-    case 0x0a:
-        ++row;
-        break;
-    case 0x0d:
-        col = 0;
-        break;
-    default:
+    }
+    if (teletype_advance(ch, col, row)) {
         draw_glyph(machine.vga(), ch, colour, col, row);
-        if (++col >= COLUMNS) {
-            col = 0;
-            ++row;
-        }
-        break;
+        teletype_step(col, row, COLUMNS);
     }
     if (row >= ROWS) {
         scroll_up(machine.vga());

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "pc/machine.h"
+#include "pc/video/teletype_motion.h"
 #include "pc/video/text_renderer.h"
 #include "pc/video/vga_palettes.h"
 
@@ -270,27 +271,13 @@ void VideoBios::teletype(uint8_t ch, uint8_t colour)
     int row = pos >> 8;
     int col = pos & 0xff;
     auto& text = m_machine.vga().text;
-    switch (ch) {
-    case 0x07:
+    if (ch == 0x07) {
         m_machine.beep(BEL_HZ, BEL_MS);
         return;
-    case 0x08:
-        if (col > 0)
-            --col;
-        break;
-    case 0x0a:
-        ++row;
-        break;
-    case 0x0d:
-        col = 0;
-        break;
-    default:
+    }
+    if (teletype_advance(ch, col, row)) {
         text[static_cast<size_t>((row * TEXT_COLUMNS + col) * 2) % text.size()] = ch;
-        if (++col >= TEXT_COLUMNS) {
-            col = 0;
-            ++row;
-        }
-        break;
+        teletype_step(col, row, TEXT_COLUMNS);
     }
     if (row >= TEXT_ROWS) {
         // The new bottom line takes the attribute of the cell the cursor stands on.
