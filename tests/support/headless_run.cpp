@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <unistd.h>
 
@@ -64,8 +65,12 @@ HeadlessRun run_headless(const HeadlessSetup& setup)
 TempDir::TempDir()
 {
     static std::atomic<int> counter{0};
-    m_path = std::filesystem::temp_directory_path() /
-             ("qm_test_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+    // A valid 8.3 name, so DOS shows it as it is: a "~N" alias would depend on what else
+    // other tests create beside it at the same moment.
+    char name[16];
+    std::snprintf(name, sizeof name, "q%07x.%03x", static_cast<unsigned>(getpid()) & 0xfffffffu,
+                  static_cast<unsigned>(counter++) & 0xfffu);
+    m_path = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(m_path);
     std::filesystem::create_directories(m_path);
 }
