@@ -25,7 +25,7 @@ deps:
 build: $(STAMP)
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)
-	@ln -sf release/qmorix build/qmorix
+	@ln -sf release/src/qmorix build/qmorix
 
 debug: $(STAMP)
 	cmake --preset debug >/dev/null
