@@ -18,6 +18,7 @@ namespace {
 
 constexpr const char* TITLE = "Quendalmorix";
 constexpr int AUDIO_BUFFER_FRAMES = 1024;
+constexpr int ASSUMED_REFRESH_HZ = 60;
 // A program that waits for a key after the window has gone gets this much machine time
 // before it is stopped again.
 constexpr int64_t STOPPED_INPUT_WAIT_NS = 30'000'000'000LL;
@@ -203,7 +204,11 @@ void WindowHost::update_refresh()
     const int display = std::max(SDL_GetWindowDisplayIndex(m_window), 0);
     if (hz <= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0)
         hz = mode.refresh_rate;
-    m_refresh_ns = hz > 0 ? 1'000'000'000LL / hz : 0;
+    // Some displays (X servers without a monitor among them) report no rate while their
+    // presents still wait about a 60 Hz refresh; pacing by that keeps the machine on time.
+    if (hz <= 0)
+        hz = ASSUMED_REFRESH_HZ;
+    m_refresh_ns = 1'000'000'000LL / hz;
 }
 
 void WindowHost::close()

@@ -146,7 +146,7 @@ private:
     bool m_need_present = false;
     bool m_frame_held = false;  // a drawn frame not yet presented
     bool m_vsync = false;
-    int64_t m_refresh_ns = 0;   // the monitor's refresh period; 0 when unknown
+    int64_t m_refresh_ns = 0;   // the monitor's refresh period
     int64_t m_last_present_ns = NEVER_PRESENTED;
     // What the last drawn frame was drawn from, to skip drawing an unchanged display.
     std::vector<uint8_t> m_seen_state;
