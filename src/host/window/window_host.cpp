@@ -328,8 +328,10 @@ void WindowHost::frame(pc::Machine& machine)
     // Input is read where the program waits (idle), which comes at least once a frame.
     // A machine that runs behind the wall clock catches up without drawing the frames that
     // nobody could see in time.
+    // A present that waited for the monitor leaves the machine up to a refresh behind, which
+    // is no reason to drop the next frame.
     const int64_t period_ns = 1'000'000'000LL / std::max(machine.vga().refresh_hz, 1);
-    if (wall_ns() - wall_of(machine.now_ns()) > period_ns)
+    if (wall_ns() - wall_of(machine.now_ns()) > std::max(period_ns, pacing_ns()))
         return;
     if (display_changed(machine)) {
         pc::render_frame(machine.vga(), machine.frame(), m_frame);
