@@ -1,5 +1,6 @@
 # Sources of this folder, added to qm_host.
 target_sources(qm_host PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/frame_pacing.cpp
     ${CMAKE_CURRENT_LIST_DIR}/key_map.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window_host.cpp
 )

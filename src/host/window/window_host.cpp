@@ -18,6 +18,7 @@ namespace {
 
 constexpr const char* TITLE = "Quendalmorix";
 constexpr int AUDIO_BUFFER_FRAMES = 1024;
+constexpr int ASSUMED_REFRESH_HZ = 60;
 // A program that waits for a key after the window has gone gets this much machine time
 // before it is stopped again.
 constexpr int64_t STOPPED_INPUT_WAIT_NS = 30'000'000'000LL;
@@ -132,7 +133,7 @@ std::string WindowHost::open()
     Uint32 flags = SDL_WINDOW_RESIZABLE | (m_options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     m_window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (m_window)
-        m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+        create_renderer();
     if (!m_window || !m_renderer) {
         std::string why = std::string("cannot open a window: ") + SDL_GetError();
         close();
@@ -171,6 +172,43 @@ std::string WindowHost::open()
     if (!why_silent.empty())
         m_warnings("qmorix: no sound device (" + why_silent + "); running without sound\n");
     return {};
+}
+
+void WindowHost::create_renderer()
+{
+    // Vertical sync keeps a scrolling picture from tearing; a driver that cannot wait for the
+    // monitor still gets a window.
+    m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!m_renderer)
+        m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+    if (!m_renderer)
+        return;
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(m_renderer, &info) == 0) {
+        // The software renderer can only pretend: SDL then sleeps in every present by the
+        // clock, which tears all the same and only delays input.
+        if ((info.flags & SDL_RENDERER_SOFTWARE) || std::string_view(info.name) == "software")
+            SDL_RenderSetVSync(m_renderer, 0);
+        else
+            m_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    }
+    update_refresh();
+}
+
+void WindowHost::update_refresh()
+{
+    SDL_DisplayMode mode{};
+    int hz = 0;
+    if (SDL_GetWindowDisplayMode(m_window, &mode) == 0)
+        hz = mode.refresh_rate;
+    const int display = std::max(SDL_GetWindowDisplayIndex(m_window), 0);
+    if (hz <= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0)
+        hz = mode.refresh_rate;
+    // Some displays (X servers without a monitor among them) report no rate while their
+    // presents still wait about a 60 Hz refresh; pacing by that keeps the machine on time.
+    if (hz <= 0)
+        hz = ASSUMED_REFRESH_HZ;
+    m_refresh_ns = 1'000'000'000LL / hz;
 }
 
 void WindowHost::close()
@@ -290,12 +328,22 @@ void WindowHost::frame(pc::Machine& machine)
     // Input is read where the program waits (idle), which comes at least once a frame.
     // A machine that runs behind the wall clock catches up without drawing the frames that
     // nobody could see in time.
+    // A present that waited for the monitor leaves the machine up to a refresh behind, which
+    // is no reason to drop the next frame.
     const int64_t period_ns = 1'000'000'000LL / std::max(machine.vga().refresh_hz, 1);
-    if (wall_ns() - wall_of(machine.now_ns()) > period_ns)
+    if (wall_ns() - wall_of(machine.now_ns()) > std::max(period_ns, pacing_ns()))
         return;
-    if (display_changed(machine))
-        show(machine);
-    else if (m_need_present)
+    if (display_changed(machine)) {
+        pc::render_frame(machine.vga(), machine.frame(), m_frame);
+        upload();
+        m_frame_held = true;
+    }
+    // With vertical sync a present waits for the monitor: a machine faster than the monitor
+    // shows only the newest frame of each refresh, so that the waits never add up.
+    const int64_t next_frame_ns = wall_of(machine.now_ns()) + period_ns;
+    if (m_frame_held && !should_present(wall_ns(), m_last_present_ns, pacing_ns(), next_frame_ns))
+        return;
+    if (m_frame_held || m_need_present)
         present();
 }
 
@@ -310,8 +358,7 @@ int64_t WindowHost::idle(pc::Machine& machine, int64_t until_ns, pc::WaitReason 
 
     bool input = pump_events(machine);
     after_events(machine);
-    if (m_need_present && m_have_frame)
-        present();
+    present_due();
     const bool for_input = reason == pc::WaitReason::input;
     auto now_on_machine = [&] {
         return std::clamp(m_anchor_machine_ns + (wall_ns() - m_anchor_wall_ns), machine.now_ns(), until_ns);
@@ -320,19 +367,26 @@ int64_t WindowHost::idle(pc::Machine& machine, int64_t until_ns, pc::WaitReason 
         return now_on_machine();
 
     while (true) {
-        const int64_t wait_ns = wall_of(until_ns) - wall_ns();
-        if (wait_ns <= 0)
+        const int64_t now = wall_ns();
+        if (wall_of(until_ns) - now <= 0)
             return until_ns;
+        // A frame held back for the monitor is shown at its next refresh, when no newer frame
+        // came before: the last picture before a wait always shows.
+        int64_t wait_ns = wall_of(until_ns) - now;
+        if (m_frame_held)
+            wait_ns = std::clamp(held_frame_due_ns(m_last_present_ns, pacing_ns()) - now,
+                                 int64_t{0}, wait_ns);
         const int wait_ms = static_cast<int>(std::min<int64_t>((wait_ns + 999'999) / 1'000'000, 1000));
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, wait_ms) == 0)
+        if (wait_ms == 0 || SDL_WaitEventTimeout(&event, wait_ms) == 0) {
+            present_due();
             continue;
+        }
         input = handle_event(machine, event);
         while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
             input = handle_event(machine, event) || input;
         after_events(machine);
-        if (m_need_present && m_have_frame)
-            present();
+        present_due();
         if (for_input && input)
             return now_on_machine();
     }
@@ -399,6 +453,7 @@ bool WindowHost::handle_event(pc::Machine& machine, const SDL_Event& event)
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED: m_need_present = true; break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: update_refresh(); break;
         default: break;
         }
         return false;
@@ -629,9 +684,17 @@ SDL_Rect WindowHost::picture_rect(int window_w, int window_h)
     return SDL_Rect{(window_w - w) / 2, (window_h - h) / 2, w, h};
 }
 
+void WindowHost::present_due()
+{
+    if ((m_need_present && m_have_frame) ||
+        (m_frame_held && wall_ns() >= held_frame_due_ns(m_last_present_ns, pacing_ns())))
+        present();
+}
+
 void WindowHost::present()
 {
     m_need_present = false;
+    m_frame_held = false;
     int out_w = 0, out_h = 0;
     SDL_GetRendererOutputSize(m_renderer, &out_w, &out_h);
     const SDL_Rect dest = picture_rect(out_w, out_h);
@@ -667,12 +730,14 @@ void WindowHost::present()
         }
     }
     SDL_RenderPresent(m_renderer);
+    m_last_present_ns = wall_ns();
 }
 
 void WindowHost::toggle_fullscreen()
 {
     const bool full = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    update_refresh();
     m_need_present = true;
 }
 

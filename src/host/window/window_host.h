@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/window/frame_pacing.h"
 #include "pc/host.h"
 #include "pc/video/frame.h"
 
@@ -108,6 +109,13 @@ private:
     bool display_changed(const pc::Machine& machine);
     void upload();
     void present();
+    // Presents what waits: after an uncovered or resized window at once, a held frame at the
+    // monitor's next refresh.
+    void present_due();
+    void create_renderer();
+    void update_refresh();
+    // The monitor's refresh period where presents wait for it; 0 where they do not.
+    int64_t pacing_ns() const { return m_vsync ? m_refresh_ns : 0; }
     void toggle_fullscreen();
 
     static void audio_callback(void* self, uint8_t* stream, int len);
@@ -136,6 +144,10 @@ private:
     pc::Frame m_frame;
     bool m_have_frame = false;
     bool m_need_present = false;
+    bool m_frame_held = false;  // a drawn frame not yet presented
+    bool m_vsync = false;
+    int64_t m_refresh_ns = 0;   // the monitor's refresh period
+    int64_t m_last_present_ns = NEVER_PRESENTED;
     // What the last drawn frame was drawn from, to skip drawing an unchanged display.
     std::vector<uint8_t> m_seen_state;
     std::vector<uint8_t> m_seen_memory;
