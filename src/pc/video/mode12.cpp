@@ -40,13 +40,7 @@ void set_mode12(Machine& machine, bool keep_memory)
     vga.graphics = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05, 0x0f, 0xff};
     vga.misc_output = 0xe3;
     vga.crtc.load(MODE12_CRTC);
-    for (int i = 0; i < 16; ++i)
-        vga.attribute.set_reg(i, EGA_ATTRIBUTE_PALETTE[i]);
-    vga.attribute.set_reg(0x10, 0x01);
-    vga.attribute.set_reg(0x11, 0x00);
-    vga.attribute.set_reg(0x12, 0x0f);
-    vga.attribute.set_reg(0x13, 0x00);
-    vga.attribute.set_reg(0x14, 0x00);
+    vga.attribute.load_mode(EGA_ATTRIBUTE_PALETTE, 0x01, 0x00);
     vga.dac.load(0, ega_dac_palette());
     if (!keep_memory)
         std::fill_n(vga.graphics_memory.begin(), SCREEN_BYTES, uint8_t{0});

@@ -25,6 +25,10 @@ public:
     uint8_t reg(int index) const { return m_regs[index]; }
     void set_reg(int index, uint8_t value) { m_regs[index] = value; }
 
+    // What a mode set of the 16-colour family loads: the palette registers, the mode control
+    // and the pixel panning; overscan 0, all four planes enabled, colour select 0.
+    void load_mode(const std::array<uint8_t, 16>& palette, uint8_t mode_control, uint8_t panning);
+
     bool blink_enabled() const { return (m_regs[0x10] & 0x08) != 0; }
     bool line_graphics() const { return (m_regs[0x10] & 0x04) != 0; }
 

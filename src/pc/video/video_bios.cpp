@@ -131,13 +131,7 @@ void VideoBios::set_text_mode(bool keep_memory)
     vga.graphics = {0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x0e, 0x00, 0xff};
     vga.misc_output = 0x67;
     vga.crtc.load(MODE3_CRTC);
-    for (int i = 0; i < 16; ++i)
-        vga.attribute.set_reg(i, EGA_ATTRIBUTE_PALETTE[i]);
-    vga.attribute.set_reg(0x10, 0x0c);
-    vga.attribute.set_reg(0x11, 0x00);
-    vga.attribute.set_reg(0x12, 0x0f);
-    vga.attribute.set_reg(0x13, 0x08);
-    vga.attribute.set_reg(0x14, 0x00);
+    vga.attribute.load_mode(EGA_ATTRIBUTE_PALETTE, 0x0c, 0x08);
 
     // The text modes load the EGA colours into the first 64 DAC entries, the rest black.
     std::array<uint8_t, 768> dac{};
