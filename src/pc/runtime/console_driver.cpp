@@ -19,13 +19,9 @@ void ConsoleDriver::write(std::string_view text)
 
 void ConsoleDriver::writeln(std::string_view text)
 {
-    for (char c : text)
-        put(static_cast<uint8_t>(c));
-    put('\r');
-    put('\n');
     std::string line(text);
     line += "\r\n";
-    m_machine.host().console_text(line);
+    write(line);
 }
 
 void ConsoleDriver::put(uint8_t ch)
