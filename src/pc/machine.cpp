@@ -54,10 +54,6 @@ uint8_t Machine::in(uint16_t port)
         return m_vga.crtc.read_data();
     case 0x3da:
         return read_input_status();
-    case 0x61:
-        if (auto it = m_port_readers.find(port); it != m_port_readers.end())
-            return it->second();
-        return m_port61;
     default:
         if (auto it = m_port_readers.find(port); it != m_port_readers.end())
             return it->second();
@@ -102,9 +98,6 @@ void Machine::out(uint16_t port, uint8_t value)
     case 0x3d5:
         m_vga.crtc.write_data(value);
         break;
-    case 0x61:
-        m_port61 = value;
-        [[fallthrough]];
     default:
         if (auto it = m_port_writers.find(port); it != m_port_writers.end())
             it->second(value);

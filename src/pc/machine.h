@@ -113,7 +113,6 @@ private:
     int64_t m_next_tick = 1;
     uint8_t m_last_status = 0xff;
     bool m_present_pending = false;  // a retrace began; its frame goes out when it ends
-    uint8_t m_port61 = 0;
     uint8_t m_pending_scan = 0;
     std::map<uint16_t, std::function<uint8_t()>> m_port_readers;
     std::map<uint16_t, std::function<void(uint8_t)>> m_port_writers;
