@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -173,8 +172,8 @@ TEST_P(WindowOnXvfb, ShowsWhatHeadlessSnapsTakesKeysAndEndsOnCloseRequest)
     ASSERT_TRUE(settles_on(*start)) << count_differences(shown, expected, c.tolerance) << " of "
                                    << shown.width << "x" << shown.height << " pixels differ";
 
-    qmtest::run_command("DISPLAY=" + x.name() + " xdotool windowfocus --sync " + std::to_string(window) +
-                        " key Down Down 2>&1");
+    qmtest::run_command("DISPLAY=" + x.name() + " timeout 20 xdotool windowfocus --sync " +
+                        std::to_string(window) + " key Down Down 2>&1");
     EXPECT_TRUE(settles_on(*moved)) << count_differences(shown, expected, c.tolerance) << " of "
                                     << shown.width << "x" << shown.height << " pixels differ";
 
