@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 using qmtest::Picture;
 using qmtest::read_text;
 
-std::optional<Picture> read_png(const fs::path& path)
+std::optional<Picture> read_png(const fs::path &path)
 {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -42,13 +42,14 @@ std::optional<Picture> read_png(const fs::path& path)
 // The mode's own pixels as the window shows them: the 4:3 picture area, black around it.
 // Whole-pixel scaling takes the source pixel under each window pixel's centre; smooth scaling
 // enlarges by whole factors first and filters the rest linearly, texel centres at +0.5.
-Picture scale_like_window(const Picture& mode, int window_w, int window_h, bool smooth)
+Picture scale_like_window(const Picture &mode, int window_w, int window_h, bool smooth)
 {
     const SDL_Rect r = host::WindowHost::picture_rect(window_w, window_h);
-    Picture out{window_w, window_h, std::vector<uint32_t>(static_cast<size_t>(window_w) * window_h, 0)};
+    Picture out{window_w, window_h,
+                std::vector<uint32_t>(static_cast<size_t>(window_w) * window_h, 0)};
     const int kx = smooth ? std::max(1, (r.w + mode.width - 1) / mode.width) : 1;
     const int ky = smooth ? std::max(1, (r.h + mode.height - 1) / mode.height) : 1;
-    auto texel = [&](int u, int v) {  // a pixel of the whole-factor enlargement, edges clamped
+    auto texel = [&](int u, int v) { // a pixel of the whole-factor enlargement, edges clamped
         u = std::clamp(u, 0, mode.width * kx - 1);
         v = std::clamp(v, 0, mode.height * ky - 1);
         return mode.at(u / kx, v / ky);
@@ -62,10 +63,13 @@ Picture scale_like_window(const Picture& mode, int window_w, int window_h, bool 
                 pixel = mode.at(static_cast<int>(u), static_cast<int>(v));
             } else {
                 const double fu = u - 0.5, fv = v - 0.5;
-                const int u0 = static_cast<int>(std::floor(fu)), v0 = static_cast<int>(std::floor(fv));
+                const int u0 = static_cast<int>(std::floor(fu)),
+                          v0 = static_cast<int>(std::floor(fv));
                 const double a = fu - u0, b = fv - v0;
                 for (int shift = 0; shift <= 16; shift += 8) {
-                    auto c = [&](int du, int dv) { return (texel(u0 + du, v0 + dv) >> shift) & 0xff; };
+                    auto c = [&](int du, int dv) {
+                        return (texel(u0 + du, v0 + dv) >> shift) & 0xff;
+                    };
                     const double mixed = (c(0, 0) * (1 - a) + c(1, 0) * a) * (1 - b) +
                                          (c(0, 1) * (1 - a) + c(1, 1) * a) * b;
                     pixel |= static_cast<uint32_t>(std::lround(mixed)) << shift;
@@ -77,14 +81,15 @@ Picture scale_like_window(const Picture& mode, int window_w, int window_h, bool 
 }
 
 // How many pixels differ by more than `tolerance` in some channel.
-int count_differences(const Picture& a, const Picture& b, int tolerance)
+int count_differences(const Picture &a, const Picture &b, int tolerance)
 {
     if (a.width != b.width || a.height != b.height || a.rgb.size() != b.rgb.size())
         return a.width * a.height + 1;
     int differing = 0;
     for (size_t i = 0; i < a.rgb.size(); ++i)
         for (int shift = 0; shift <= 16; shift += 8) {
-            const int d = static_cast<int>((a.rgb[i] >> shift) & 0xff) - static_cast<int>((b.rgb[i] >> shift) & 0xff);
+            const int d = static_cast<int>((a.rgb[i] >> shift) & 0xff) -
+                          static_cast<int>((b.rgb[i] >> shift) & 0xff);
             if (std::abs(d) > tolerance) {
                 ++differing;
                 break;
@@ -94,15 +99,15 @@ int count_differences(const Picture& a, const Picture& b, int tolerance)
 }
 
 struct ScalingCase {
-    const char* name;
-    std::vector<std::string> words;  // the window's size words
+    const char *name;
+    std::vector<std::string> words; // the window's size words
     bool smooth;
     // The smooth picture comes through the graphics driver's own linear filter, whose
     // arithmetic may round a level or two differently from ours.
     int tolerance;
 };
 
-void PrintTo(const ScalingCase& c, std::ostream* os)
+void PrintTo(const ScalingCase &c, std::ostream *os)
 {
     *os << c.name;
 }
@@ -111,8 +116,8 @@ class WindowOnXvfb : public ::testing::TestWithParam<ScalingCase> {};
 
 TEST_P(WindowOnXvfb, ShowsWhatHeadlessSnapsTakesKeysAndEndsOnCloseRequest)
 {
-    const ScalingCase& c = GetParam();
-    for (const char* tool : {"Xvfb", "xdotool"})
+    const ScalingCase &c = GetParam();
+    for (const char *tool : {"Xvfb", "xdotool"})
         if (!qmtest::have_command(tool))
             GTEST_SKIP() << tool << " is not installed";
     const fs::path qmorix = qmtest::qmorix_path();
@@ -127,12 +132,13 @@ TEST_P(WindowOnXvfb, ShowsWhatHeadlessSnapsTakesKeysAndEndsOnCloseRequest)
 
     // The states to reach, as the headless front end shows them.
     const std::string script = "idle\nsnap " + (dir.path() / "start.png").string() +
-                               "\nkey Down\nkey Down\nidle\nsnap " + (dir.path() / "moved.png").string() +
-                               "\nkey Esc\n";
+                               "\nkey Down\nkey Down\nidle\nsnap " +
+                               (dir.path() / "moved.png").string() + "\nkey Esc\n";
     dir.write("script.txt", script);
-    const std::string headless = qmtest::run_command(
-        qmorix.string() + " --front=headless --dir=" + art.string() + " --script=" +
-        (dir.path() / "script.txt").string() + " /NOMUSIC > /dev/null 2>&1; echo $?");
+    const std::string headless =
+        qmtest::run_command(qmorix.string() + " --front=headless --dir=" + art.string() +
+                            " --script=" + (dir.path() / "script.txt").string() +
+                            " /NOMUSIC > /dev/null 2>&1; echo $?");
     ASSERT_EQ(headless, "0\n");
     const std::optional<Picture> start = read_png(dir.path() / "start.png");
     const std::optional<Picture> moved = read_png(dir.path() / "moved.png");
@@ -144,23 +150,25 @@ TEST_P(WindowOnXvfb, ShowsWhatHeadlessSnapsTakesKeysAndEndsOnCloseRequest)
     qmtest::XvfbServer x(dir.path());
     if (!x.running())
         GTEST_SKIP() << "Xvfb did not start";
-    std::vector<std::string> argv{qmorix.string(), "--front=window", "--dir=" + art.string(), "/NOMUSIC"};
+    std::vector<std::string> argv{qmorix.string(), "--front=window", "--dir=" + art.string(),
+                                  "/NOMUSIC"};
     argv.insert(argv.end(), c.words.begin(), c.words.end());
     // The system's desktop-bus and graphics libraries keep buffers to the end, some from
     // libraries already unloaded, which the leak checker cannot name to be told apart; the
     // window code's own leaks are checked by the in-process window tests.
-    qmtest::ChildProcess viewer(argv,
-                                {"DISPLAY=" + x.name(), "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"},
-                                dir.path() / "viewer.log");
+    qmtest::ChildProcess viewer(
+        argv, {"DISPLAY=" + x.name(), "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"},
+        dir.path() / "viewer.log");
     unsigned long window = 0;
-    ASSERT_TRUE(qmtest::wait_until([&] { return (window = x.find_window("Quendalmorix")) != 0; }, 30))
+    ASSERT_TRUE(
+        qmtest::wait_until([&] { return (window = x.find_window("Quendalmorix")) != 0; }, 30))
         << read_text(dir.path() / "viewer.log");
 
     // The window's pixels settle on the headless picture once the fade-in is over; keys sent
     // before the browser reads them would be lost to its start-up, as on the PC.
     Picture shown;
     Picture expected;
-    auto settles_on = [&](const Picture& mode) {
+    auto settles_on = [&](const Picture &mode) {
         return qmtest::wait_until(
             [&] {
                 shown = x.capture(window);
@@ -170,7 +178,7 @@ TEST_P(WindowOnXvfb, ShowsWhatHeadlessSnapsTakesKeysAndEndsOnCloseRequest)
             30);
     };
     ASSERT_TRUE(settles_on(*start)) << count_differences(shown, expected, c.tolerance) << " of "
-                                   << shown.width << "x" << shown.height << " pixels differ";
+                                    << shown.width << "x" << shown.height << " pixels differ";
 
     qmtest::run_command("DISPLAY=" + x.name() + " timeout 20 xdotool windowfocus --sync " +
                         std::to_string(window) + " key Down Down 2>&1");
@@ -184,6 +192,6 @@ TEST_P(WindowOnXvfb, ShowsWhatHeadlessSnapsTakesKeysAndEndsOnCloseRequest)
 INSTANTIATE_TEST_SUITE_P(Scalings, WindowOnXvfb,
                          ::testing::Values(ScalingCase{"WholePixels", {"--scale=2"}, false, 0},
                                            ScalingCase{"Smooth", {}, true, 3}),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         [](const auto &test) { return std::string(test.param.name); });
 
-}  // namespace
+} // namespace
