@@ -1,0 +1,132 @@
+#include "host/window/picture_scaler.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+// `a` with `w` 256ths of `b`, rounded; red and blue in one multiply, alpha and green in the
+// other (each 16-bit lane holds at most 255 * 256 + 128).
+inline uint32_t blend(uint32_t a, uint32_t b, uint32_t w)
+{
+    const uint32_t v = PictureScaler::WEIGHT_ONE - w;
+    const uint32_t rb = (((a & 0x00ff00ffu) * v + (b & 0x00ff00ffu) * w + 0x00800080u) >> 8) & 0x00ff00ffu;
+    const uint32_t ag = (((a >> 8) & 0x00ff00ffu) * v + ((b >> 8) & 0x00ff00ffu) * w + 0x00800080u) & 0xff00ff00u;
+    return rb | ag;
+}
+
+// Byte by byte rather than with the lane trick: this form the compiler turns into vector code,
+// and a blended row is the widest loop of a picture.
+void blend_rows(const uint32_t* top, const uint32_t* bottom, int weight, uint32_t* out, int width)
+{
+    const auto* a = reinterpret_cast<const uint8_t*>(top);
+    const auto* b = reinterpret_cast<const uint8_t*>(bottom);
+    auto* o = reinterpret_cast<uint8_t*>(out);
+    const auto w = static_cast<uint16_t>(weight);
+    const auto v = static_cast<uint16_t>(PictureScaler::WEIGHT_ONE - weight);
+    const size_t n = static_cast<size_t>(width) * 4;
+    for (size_t i = 0; i < n; ++i)
+        o[i] = static_cast<uint8_t>(static_cast<uint16_t>(a[i] * v + b[i] * w + 128) >> 8);
+}
+
+}  // namespace
+
+std::vector<PictureScaler::Tap> PictureScaler::axis_taps(int src, int dest, ScaleMode mode)
+{
+    assert(src > 0 && dest > 0);
+    std::vector<Tap> taps(static_cast<size_t>(dest));
+    const int64_t s = src, d = dest;
+    if (mode == ScaleMode::nearest) {
+        for (int64_t x = 0; x < d; ++x)
+            taps[static_cast<size_t>(x)].index = static_cast<int>((2 * x + 1) * s / (2 * d));
+        return taps;
+    }
+    const int64_t k = std::max<int64_t>(1, (d + s - 1) / s);
+    const int64_t enlarged = s * k;
+    for (int64_t x = 0; x < d; ++x) {
+        // The sample's place among the enlarged texels, (x + 0.5) * enlarged / d - 0.5, in
+        // units of 1 / 2d; left of the first texel's centre the edge texel is all there is.
+        const int64_t u = (2 * x + 1) * enlarged - d;
+        if (u <= 0)
+            continue;
+        int64_t texel = u / (2 * d);
+        auto weight = static_cast<int>((u % (2 * d) * WEIGHT_ONE + d) / (2 * d));
+        if (weight == WEIGHT_ONE) {
+            ++texel;
+            weight = 0;
+        }
+        const int64_t first = std::min(texel, enlarged - 1) / k;
+        const int64_t second = std::min(texel + 1, enlarged - 1) / k;
+        // Two texels of one enlarged pixel have the same colour: no blend.
+        Tap& tap = taps[static_cast<size_t>(x)];
+        tap.index = static_cast<int>(first);
+        tap.weight = first == second ? 0 : weight;
+    }
+    return taps;
+}
+
+void PictureScaler::prepare(int src_w, int src_h, int dest_w, int dest_h, ScaleMode mode)
+{
+    if (src_w == m_src_w && src_h == m_src_h && dest_w == m_dest_w && dest_h == m_dest_h && mode == m_mode)
+        return;
+    m_src_w = src_w;
+    m_src_h = src_h;
+    m_dest_w = dest_w;
+    m_dest_h = dest_h;
+    m_mode = mode;
+    m_columns = axis_taps(src_w, dest_w, mode);
+    m_rows = axis_taps(src_h, dest_h, mode);
+    for (auto& line : m_lines)
+        line.resize(static_cast<size_t>(dest_w));
+}
+
+const uint32_t* PictureScaler::scaled_row(int row, const uint8_t* indices, const uint32_t* colours)
+{
+    // The line not used last is the one to replace.
+    for (int i = 0; i < 2; ++i) {
+        if (m_line_row[i] == row) {
+            m_next_line = 1 - i;
+            return m_lines[i].data();
+        }
+    }
+    const int i = m_next_line;
+    m_next_line = 1 - i;
+    m_line_row[i] = row;
+    uint32_t* out = m_lines[i].data();
+    const uint8_t* src = indices + static_cast<size_t>(row) * static_cast<size_t>(m_src_w);
+    const Tap* columns = m_columns.data();
+    for (int x = 0; x < m_dest_w; ++x) {
+        const Tap tap = columns[x];
+        const uint32_t a = colours[src[tap.index]];
+        out[x] = tap.weight == 0 ? a : blend(a, colours[src[tap.index + 1]], static_cast<uint32_t>(tap.weight));
+    }
+    return out;
+}
+
+void PictureScaler::scale(const uint8_t* indices, const uint32_t* colours, uint32_t* dest, int dest_pitch_bytes)
+{
+    // The lines hold the last picture's rows, drawn from other pixels and colours.
+    m_line_row[0] = m_line_row[1] = -1;
+    const auto row_bytes = static_cast<size_t>(m_dest_w) * sizeof(uint32_t);
+    auto* out_row = reinterpret_cast<uint8_t*>(dest);
+    for (int y = 0; y < m_dest_h; ++y, out_row += dest_pitch_bytes) {
+        auto* out = reinterpret_cast<uint32_t*>(out_row);
+        const Tap tap = m_rows[static_cast<size_t>(y)];
+        if (y > 0 && tap == m_rows[static_cast<size_t>(y) - 1]) {
+            std::memcpy(out, out_row - dest_pitch_bytes, row_bytes);
+            continue;
+        }
+        const uint32_t* top = scaled_row(tap.index, indices, colours);
+        if (tap.weight == 0) {
+            std::memcpy(out, top, row_bytes);
+            continue;
+        }
+        const uint32_t* bottom = scaled_row(tap.index + 1, indices, colours);
+        blend_rows(top, bottom, tap.weight, out, m_dest_w);
+    }
+}
+
+}  // namespace host
