@@ -18,8 +18,12 @@ inline uint32_t blend(uint32_t a, uint32_t b, uint32_t w)
     return rb | ag;
 }
 
-// Byte by byte rather than with the lane trick: this form the compiler turns into vector code,
-// and a blended row is the widest loop of a picture.
+// Sixteen channels at a time in 16-bit lanes (the compiler's vector types: SSE2, NEON, whatever
+// the machine has): a blended row is the widest loop of a picture, and the compiler does not
+// vectorize the plain loop on its own at -O2.
+using U16x16 = uint16_t __attribute__((vector_size(32)));
+using U8x16 = uint8_t __attribute__((vector_size(16)));
+
 void blend_rows(const uint32_t* top, const uint32_t* bottom, int weight, uint32_t* out, int width)
 {
     const auto* a = reinterpret_cast<const uint8_t*>(top);
@@ -27,8 +31,19 @@ void blend_rows(const uint32_t* top, const uint32_t* bottom, int weight, uint32_
     auto* o = reinterpret_cast<uint8_t*>(out);
     const auto w = static_cast<uint16_t>(weight);
     const auto v = static_cast<uint16_t>(PictureScaler::WEIGHT_ONE - weight);
+    const U16x16 wv = {w, w, w, w, w, w, w, w, w, w, w, w, w, w, w, w};
+    const U16x16 vv = {v, v, v, v, v, v, v, v, v, v, v, v, v, v, v, v};
     const size_t n = static_cast<size_t>(width) * 4;
-    for (size_t i = 0; i < n; ++i)
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        U8x16 pa, pb;
+        std::memcpy(&pa, a + i, 16);
+        std::memcpy(&pb, b + i, 16);
+        const U16x16 sum = __builtin_convertvector(pa, U16x16) * vv + __builtin_convertvector(pb, U16x16) * wv + 128;
+        const U8x16 result = __builtin_convertvector(sum >> 8, U8x16);
+        std::memcpy(o + i, &result, 16);
+    }
+    for (; i < n; ++i)
         o[i] = static_cast<uint8_t>(static_cast<uint16_t>(a[i] * v + b[i] * w + 128) >> 8);
 }
 
@@ -81,6 +96,7 @@ void PictureScaler::prepare(int src_w, int src_h, int dest_w, int dest_h, ScaleM
     m_rows = axis_taps(src_h, dest_h, mode);
     for (auto& line : m_lines)
         line.resize(static_cast<size_t>(dest_w));
+    m_source_colours.resize(static_cast<size_t>(src_w));
 }
 
 const uint32_t* PictureScaler::scaled_row(int row, const uint8_t* indices, const uint32_t* colours)
@@ -96,12 +112,22 @@ const uint32_t* PictureScaler::scaled_row(int row, const uint8_t* indices, const
     m_next_line = 1 - i;
     m_line_row[i] = row;
     uint32_t* out = m_lines[i].data();
-    const uint8_t* src = indices + static_cast<size_t>(row) * static_cast<size_t>(m_src_w);
+    // Sizes in locals: the compiler cannot tell that the stores below leave them alone.
+    const int src_w = m_src_w, dest_w = m_dest_w;
+    const uint8_t* src = indices + static_cast<size_t>(row) * static_cast<size_t>(src_w);
     const Tap* columns = m_columns.data();
-    for (int x = 0; x < m_dest_w; ++x) {
+    if (m_mode == ScaleMode::nearest) {
+        for (int x = 0; x < dest_w; ++x)
+            out[x] = colours[src[columns[x].index]];
+        return out;
+    }
+    uint32_t* row_colours = m_source_colours.data();
+    for (int x = 0; x < src_w; ++x)
+        row_colours[x] = colours[src[x]];
+    for (int x = 0; x < dest_w; ++x) {
         const Tap tap = columns[x];
-        const uint32_t a = colours[src[tap.index]];
-        out[x] = tap.weight == 0 ? a : blend(a, colours[src[tap.index + 1]], static_cast<uint32_t>(tap.weight));
+        const uint32_t a = row_colours[tap.index];
+        out[x] = tap.weight == 0 ? a : blend(a, row_colours[tap.index + 1], static_cast<uint32_t>(tap.weight));
     }
     return out;
 }

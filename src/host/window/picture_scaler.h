@@ -52,6 +52,8 @@ private:
     // A destination row needs at most two source rows, and the next destination row mostly
     // the same ones: each distinct source row is scaled across once a picture.
     std::vector<uint32_t> m_lines[2];
+    // The source row in colours: a blended column reads two, most of them twice.
+    std::vector<uint32_t> m_source_colours;
     int m_line_row[2] = {-1, -1};
     int m_next_line = 0;
 };
