@@ -8,21 +8,26 @@ namespace host {
 
 namespace {
 
-// `a` with `w` 256ths of `b`, rounded; red and blue in one multiply, alpha and green in the
-// other (each 16-bit lane holds at most 255 * 256 + 128).
-inline uint32_t blend(uint32_t a, uint32_t b, uint32_t w)
-{
-    const uint32_t v = PictureScaler::WEIGHT_ONE - w;
-    const uint32_t rb = (((a & 0x00ff00ffu) * v + (b & 0x00ff00ffu) * w + 0x00800080u) >> 8) & 0x00ff00ffu;
-    const uint32_t ag = (((a >> 8) & 0x00ff00ffu) * v + ((b >> 8) & 0x00ff00ffu) * w + 0x00800080u) & 0xff00ff00u;
-    return rb | ag;
-}
-
 // Sixteen channels at a time in 16-bit lanes (the compiler's vector types: SSE2, NEON, whatever
-// the machine has): a blended row is the widest loop of a picture, and the compiler does not
-// vectorize the plain loop on its own at -O2.
+// the machine has): blending is most of the work of a picture, and the compiler does not
+// vectorize the plain loops on its own at -O2.
 using U16x16 = uint16_t __attribute__((vector_size(32)));
 using U8x16 = uint8_t __attribute__((vector_size(16)));
+using U32x4 = uint32_t __attribute__((vector_size(16)));
+
+// Each channel of `a` with `w` 256ths of `b`, rounded: a * (256 - w) + b * w + 128 never
+// exceeds 16 bits, so the lanes may wrap on the way there.
+inline U8x16 blend(const U8x16& a, const U8x16& b, const U16x16& w)
+{
+    const U16x16 a16 = __builtin_convertvector(a, U16x16);
+    const U16x16 b16 = __builtin_convertvector(b, U16x16);
+    return __builtin_convertvector(((a16 << 8) + (b16 - a16) * w + 128) >> 8, U8x16);
+}
+
+inline uint8_t blend(uint8_t a, uint8_t b, int w)
+{
+    return static_cast<uint8_t>((a * (PictureScaler::WEIGHT_ONE - w) + b * w + 128) >> 8);
+}
 
 void blend_rows(const uint32_t* top, const uint32_t* bottom, int weight, uint32_t* out, int width)
 {
@@ -30,21 +35,44 @@ void blend_rows(const uint32_t* top, const uint32_t* bottom, int weight, uint32_
     const auto* b = reinterpret_cast<const uint8_t*>(bottom);
     auto* o = reinterpret_cast<uint8_t*>(out);
     const auto w = static_cast<uint16_t>(weight);
-    const auto v = static_cast<uint16_t>(PictureScaler::WEIGHT_ONE - weight);
-    const U16x16 wv = {w, w, w, w, w, w, w, w, w, w, w, w, w, w, w, w};
-    const U16x16 vv = {v, v, v, v, v, v, v, v, v, v, v, v, v, v, v, v};
+    const U16x16 weights = {w, w, w, w, w, w, w, w, w, w, w, w, w, w, w, w};
     const size_t n = static_cast<size_t>(width) * 4;
     size_t i = 0;
     for (; i + 16 <= n; i += 16) {
         U8x16 pa, pb;
         std::memcpy(&pa, a + i, 16);
         std::memcpy(&pb, b + i, 16);
-        const U16x16 sum = __builtin_convertvector(pa, U16x16) * vv + __builtin_convertvector(pb, U16x16) * wv + 128;
-        const U8x16 result = __builtin_convertvector(sum >> 8, U8x16);
+        const U8x16 result = blend(pa, pb, weights);
         std::memcpy(o + i, &result, 16);
     }
     for (; i < n; ++i)
-        o[i] = static_cast<uint8_t>(static_cast<uint16_t>(a[i] * v + b[i] * w + 128) >> 8);
+        o[i] = blend(a[i], b[i], weight);
+}
+
+// Four destination pixels of a row at a time, each from its own two source pixels.
+void blend_columns(const uint32_t* row, const PictureScaler::Tap* columns, const uint16_t* weights,
+                   uint32_t* out, int width)
+{
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const PictureScaler::Tap* t = columns + x;
+        const U32x4 first = {row[t[0].index], row[t[1].index], row[t[2].index], row[t[3].index]};
+        const U32x4 second = {row[t[0].index + 1], row[t[1].index + 1], row[t[2].index + 1],
+                              row[t[3].index + 1]};
+        U8x16 a, b;
+        U16x16 w;
+        std::memcpy(&a, &first, 16);
+        std::memcpy(&b, &second, 16);
+        std::memcpy(&w, weights + static_cast<size_t>(x) * 4, 32);
+        const U8x16 result = blend(a, b, w);
+        std::memcpy(out + x, &result, 16);
+    }
+    for (; x < width; ++x) {
+        const auto* a = reinterpret_cast<const uint8_t*>(row + columns[x].index);
+        auto* o = reinterpret_cast<uint8_t*>(out + x);
+        for (int ch = 0; ch < 4; ++ch)
+            o[ch] = blend(a[ch], a[ch + 4], columns[x].weight);
+    }
 }
 
 }  // namespace
@@ -96,7 +124,11 @@ void PictureScaler::prepare(int src_w, int src_h, int dest_w, int dest_h, ScaleM
     m_rows = axis_taps(src_h, dest_h, mode);
     for (auto& line : m_lines)
         line.resize(static_cast<size_t>(dest_w));
-    m_source_colours.resize(static_cast<size_t>(src_w));
+    // One colour more than the row: an unblended last column still reads its neighbour.
+    m_source_colours.resize(static_cast<size_t>(src_w) + 1);
+    m_column_weights.resize(static_cast<size_t>(dest_w) * 4);
+    for (size_t i = 0; i < m_column_weights.size(); ++i)
+        m_column_weights[i] = static_cast<uint16_t>(m_columns[i / 4].weight);
 }
 
 const uint32_t* PictureScaler::scaled_row(int row, const uint8_t* indices, const uint32_t* colours)
@@ -124,11 +156,9 @@ const uint32_t* PictureScaler::scaled_row(int row, const uint8_t* indices, const
     uint32_t* row_colours = m_source_colours.data();
     for (int x = 0; x < src_w; ++x)
         row_colours[x] = colours[src[x]];
-    for (int x = 0; x < dest_w; ++x) {
-        const Tap tap = columns[x];
-        const uint32_t a = row_colours[tap.index];
-        out[x] = tap.weight == 0 ? a : blend(a, row_colours[tap.index + 1], static_cast<uint32_t>(tap.weight));
-    }
+    row_colours[src_w] = row_colours[src_w - 1];
+    // Unblended columns too: in vectors, a weight of 0 costs no more than a copy.
+    blend_columns(row_colours, columns, m_column_weights.data(), out, dest_w);
     return out;
 }
 

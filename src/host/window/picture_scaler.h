@@ -11,8 +11,8 @@ enum class ScaleMode { nearest, smooth };
 
 class PictureScaler {
 public:
-    // Blend weights are in 256ths: two 8-bit channels of a pixel are weighted at once in one
-    // 32-bit multiply without running into each other.
+    // Blend weights are in 256ths: a weighted 8-bit channel fits a 16-bit vector lane, so
+    // eight or sixteen channels are blended at once.
     static constexpr int WEIGHT_ONE = 256;
 
     // What one destination column (or row) shows: source column `index`, with `weight`
@@ -54,6 +54,8 @@ private:
     std::vector<uint32_t> m_lines[2];
     // The source row in colours: a blended column reads two, most of them twice.
     std::vector<uint32_t> m_source_colours;
+    // Each column's weight once for each channel, as the vector code reads it.
+    std::vector<uint16_t> m_column_weights;
     int m_line_row[2] = {-1, -1};
     int m_next_line = 0;
 };
