@@ -30,7 +30,8 @@ public:
     // sampled linearly at texel centres with the edges clamped, as OpenGL's GL_LINEAR does.
     static std::vector<Tap> axis_taps(int src, int dest, ScaleMode mode);
 
-    // Makes the tables for these sizes; cheap when they are the ones already prepared.
+    // Makes the tables for these sizes (all positive); cheap when they are the ones already
+    // prepared.
     void prepare(int src_w, int src_h, int dest_w, int dest_h, ScaleMode mode);
 
     // Scales the prepared source size of DAC indices (row by row, no gaps) through `colours`
