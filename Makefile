@@ -1,6 +1,6 @@
 # Two commands on a fresh machine: `make run` and `make test`.
 JOBS ?= 2
-PACKAGES := g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libadplug-dev seabios \
+PACKAGES := g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libpng-dev libadplug-dev seabios \
             libgtest-dev googletest libgmock-dev xvfb xauth xdotool tmux imagemagick python3 \
             libbenchmark-dev libgif-dev
 STAMP := build/.deps-ok

@@ -23,6 +23,10 @@ XVFB=$!
 trap 'kill "$XVFB" 2>/dev/null' EXIT
 sleep 1
 
+runtime_ns() {  # pid
+    cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%.0f\n", sum }'
+}
+
 measure() {  # label, then the environment and program words
     label=$1
     shift
@@ -34,17 +38,23 @@ measure() {  # label, then the environment and program words
         echo "$label: the viewer did not stay up"
         return
     fi
+    # CPU time from the scheduler's own account (nanoseconds on a core, every thread), next to
+    # the tick-sampled figure top shows: a program that wakes 70 times a second on a timer is
+    # often running just when the tick samples, so the ticks can read twice the true cost.
+    r0=$(runtime_ns "$viewer")
     t0=$(awk '{ print $14 + $15 }' "/proc/$viewer/stat")
     s0=$(date +%s.%N)
     sleep "$SPAN"
+    r1=$(runtime_ns "$viewer")
     t1=$(awk '{ print $14 + $15 }' "/proc/$viewer/stat")
     s1=$(date +%s.%N)
     peak=$(awk '/VmHWM/ { print $2 }' "/proc/$viewer/status")
     kill "$viewer" 2>/dev/null
     wait "$viewer" 2>/dev/null
-    echo "$t0 $t1 $s0 $s1 $(getconf CLK_TCK) $peak" | awk -v label="$label" '{
-        printf "%s: %.2f%% of one core over %.1f s, peak resident %.1f MB\n",
-               label, ($2 - $1) / $5 / ($4 - $3) * 100, $4 - $3, $6 / 1024 }'
+    echo "$r0 $r1 $s0 $s1 $t0 $t1 $(getconf CLK_TCK) $peak" | awk -v label="$label" '{
+        printf "%s: %.2f%% of one core over %.1f s (tick-sampled: %.2f%%), peak resident %.1f MB\n",
+               label, ($2 - $1) / 1e9 / ($4 - $3) * 100, $4 - $3,
+               ($6 - $5) / $7 / ($4 - $3) * 100, $8 / 1024 }'
 }
 
 PROGRAM_WORDS=/NOMUSIC measure "window idle in the browser, /NOMUSIC" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-}"

@@ -13,23 +13,13 @@
 #include <thread>
 
 #include "support/headless_run.h"
+#include "support/program_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string run(const std::string& command)
-{
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
-            out.append(buffer, n);
-        pclose(p);
-    }
-    return out;
-}
+using qmtest::run_command;
+using qmtest::wait_until;
 
 std::string read_file(const fs::path& path)
 {
@@ -39,57 +29,36 @@ std::string read_file(const fs::path& path)
     return s.str();
 }
 
-// The program beside this test binary (build/<preset>/src/qmorix), or QM_QMORIX.
-fs::path qmorix_path()
-{
-    if (const char* given = std::getenv("QM_QMORIX"))
-        return given;
-    std::error_code ec;
-    fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path() : self.parent_path().parent_path() / "src" / "qmorix";
-}
-
 class TmuxSession {
 public:
     explicit TmuxSession(const std::string& command)
         : m_name("qmtest" + std::to_string(getpid()))
     {
-        run("tmux new-session -d -s " + m_name + " -x 100 -y 30 '" + command + "' 2>&1");
+        run_command("tmux new-session -d -s " + m_name + " -x 100 -y 30 '" + command + "' 2>&1");
     }
-    ~TmuxSession() { run("tmux kill-session -t " + m_name + " 2>/dev/null"); }
+    ~TmuxSession() { run_command("tmux kill-session -t " + m_name + " 2>/dev/null"); }
 
     std::string capture(const std::string& flags = "-p") const
     {
-        return run("tmux capture-pane " + flags + " -t " + m_name);
+        return run_command("tmux capture-pane " + flags + " -t " + m_name);
     }
     std::string flag(const std::string& name) const
     {
-        std::string v = run("tmux display -p -t " + m_name + " '#{" + name + "}'");
+        std::string v = run_command("tmux display -p -t " + m_name + " '#{" + name + "}'");
         return v.substr(0, v.find('\n'));
     }
-    void keys(const std::string& names) const { run("tmux send-keys -t " + m_name + " " + names); }
+    void keys(const std::string& names) const { run_command("tmux send-keys -t " + m_name + " " + names); }
 
 private:
     std::string m_name;
 };
 
-template <typename Done>
-bool wait_until(Done done, int seconds)
-{
-    for (int i = 0; i < seconds * 10; ++i) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return done();
-}
-
 TEST(TerminalTmux, ProgramScreenOnTheAlternateScreenLogAndClosingLinesOnTheNormalOne)
 {
-    if (std::system("command -v tmux > /dev/null 2>&1") != 0)
+    if (!qmtest::have_command("tmux"))
         GTEST_SKIP() << "tmux is not installed";
-    const fs::path qmorix = qmorix_path();
-    if (qmorix.empty() || !fs::exists(qmorix))
+    const fs::path qmorix = qmtest::qmorix_path();
+    if (qmorix.empty())
         GTEST_SKIP() << "qmorix is not built beside the tests";
 
     qmtest::TempDir dir;

@@ -1,0 +1,190 @@
+// The program in a window on a real X server (Xvfb), watched from the outside: keys sent with
+// xdotool, the window's pixels read back from the server and compared with what the headless
+// front end snaps of the same state, scaled the way the window scales, and the window
+// manager's close request ending the run.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/window/window_host.h"
+#include "support/headless_run.h"
+#include "support/program_process.h"
+#include "support/xvfb_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using qmtest::Picture;
+using qmtest::read_text;
+
+std::optional<Picture> read_png(const fs::path& path)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return std::nullopt;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr))
+        return std::nullopt;
+    Picture p{static_cast<int>(image.width), static_cast<int>(image.height), {}};
+    for (size_t i = 0; i + 2 < bytes.size(); i += 3)
+        p.rgb.push_back(uint32_t{bytes[i]} << 16 | uint32_t{bytes[i + 1]} << 8 | bytes[i + 2]);
+    return p;
+}
+
+// The mode's own pixels as the window shows them: the 4:3 picture area, black around it.
+// Whole-pixel scaling takes the source pixel under each window pixel's centre; smooth scaling
+// enlarges by whole factors first and filters the rest linearly, texel centres at +0.5.
+Picture scale_like_window(const Picture& mode, int window_w, int window_h, bool smooth)
+{
+    const SDL_Rect r = host::WindowHost::picture_rect(window_w, window_h);
+    Picture out{window_w, window_h, std::vector<uint32_t>(static_cast<size_t>(window_w) * window_h, 0)};
+    const int kx = smooth ? std::max(1, (r.w + mode.width - 1) / mode.width) : 1;
+    const int ky = smooth ? std::max(1, (r.h + mode.height - 1) / mode.height) : 1;
+    auto texel = [&](int u, int v) {  // a pixel of the whole-factor enlargement, edges clamped
+        u = std::clamp(u, 0, mode.width * kx - 1);
+        v = std::clamp(v, 0, mode.height * ky - 1);
+        return mode.at(u / kx, v / ky);
+    };
+    for (int y = 0; y < r.h; ++y)
+        for (int x = 0; x < r.w; ++x) {
+            const double u = (x + 0.5) * mode.width * kx / r.w;
+            const double v = (y + 0.5) * mode.height * ky / r.h;
+            uint32_t pixel = 0;
+            if (!smooth) {
+                pixel = mode.at(static_cast<int>(u), static_cast<int>(v));
+            } else {
+                const double fu = u - 0.5, fv = v - 0.5;
+                const int u0 = static_cast<int>(std::floor(fu)), v0 = static_cast<int>(std::floor(fv));
+                const double a = fu - u0, b = fv - v0;
+                for (int shift = 0; shift <= 16; shift += 8) {
+                    auto c = [&](int du, int dv) { return (texel(u0 + du, v0 + dv) >> shift) & 0xff; };
+                    const double mixed = (c(0, 0) * (1 - a) + c(1, 0) * a) * (1 - b) +
+                                         (c(0, 1) * (1 - a) + c(1, 1) * a) * b;
+                    pixel |= static_cast<uint32_t>(std::lround(mixed)) << shift;
+                }
+            }
+            out.rgb[static_cast<size_t>(y + r.y) * window_w + x + r.x] = pixel;
+        }
+    return out;
+}
+
+// How many pixels differ by more than `tolerance` in some channel.
+int count_differences(const Picture& a, const Picture& b, int tolerance)
+{
+    if (a.width != b.width || a.height != b.height || a.rgb.size() != b.rgb.size())
+        return a.width * a.height + 1;
+    int differing = 0;
+    for (size_t i = 0; i < a.rgb.size(); ++i)
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const int d = static_cast<int>((a.rgb[i] >> shift) & 0xff) - static_cast<int>((b.rgb[i] >> shift) & 0xff);
+            if (std::abs(d) > tolerance) {
+                ++differing;
+                break;
+            }
+        }
+    return differing;
+}
+
+struct ScalingCase {
+    const char* name;
+    std::vector<std::string> words;  // the window's size words
+    bool smooth;
+    // The smooth picture comes through the graphics driver's own linear filter, whose
+    // arithmetic may round a level or two differently from ours.
+    int tolerance;
+};
+
+void PrintTo(const ScalingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WindowOnXvfb : public ::testing::TestWithParam<ScalingCase> {};
+
+TEST_P(WindowOnXvfb, ShowsWhatHeadlessSnapsTakesKeysAndEndsOnCloseRequest)
+{
+    const ScalingCase& c = GetParam();
+    for (const char* tool : {"Xvfb", "xdotool"})
+        if (!qmtest::have_command(tool))
+            GTEST_SKIP() << tool << " is not installed";
+    const fs::path qmorix = qmtest::qmorix_path();
+    if (qmorix.empty())
+        GTEST_SKIP() << "qmorix is not built beside the tests";
+
+    qmtest::TempDir dir;
+    dir.write("art/PIC.ANS", "\x1b[1;33mHello\x1b[0m\r\n");
+    dir.write("art/MORE.ANS", "\x1b[44;37mBlue\x1b[0m\r\n");
+    dir.write("art/NOTES.TXT", "plain text\r\n");
+    const fs::path art = dir.path() / "art";
+
+    // The states to reach, as the headless front end shows them.
+    const std::string script = "idle\nsnap " + (dir.path() / "start.png").string() +
+                               "\nkey Down\nkey Down\nidle\nsnap " + (dir.path() / "moved.png").string() +
+                               "\nkey Esc\n";
+    dir.write("script.txt", script);
+    const std::string headless = qmtest::run_command(
+        qmorix.string() + " --front=headless --dir=" + art.string() + " --script=" +
+        (dir.path() / "script.txt").string() + " /NOMUSIC > /dev/null 2>&1; echo $?");
+    ASSERT_EQ(headless, "0\n");
+    const std::optional<Picture> start = read_png(dir.path() / "start.png");
+    const std::optional<Picture> moved = read_png(dir.path() / "moved.png");
+    ASSERT_TRUE(start && moved);
+    ASSERT_EQ(start->width, 720);
+    ASSERT_EQ(start->height, 400);
+    ASSERT_GT(count_differences(*start, *moved, 0), 0) << "the keys should move the selection";
+
+    qmtest::XvfbServer x(dir.path());
+    if (!x.running())
+        GTEST_SKIP() << "Xvfb did not start";
+    std::vector<std::string> argv{qmorix.string(), "--front=window", "--dir=" + art.string(), "/NOMUSIC"};
+    argv.insert(argv.end(), c.words.begin(), c.words.end());
+    // The system's desktop-bus and graphics libraries keep buffers to the end, some from
+    // libraries already unloaded, which the leak checker cannot name to be told apart; the
+    // window code's own leaks are checked by the in-process window tests.
+    qmtest::ChildProcess viewer(argv,
+                                {"DISPLAY=" + x.name(), "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"},
+                                dir.path() / "viewer.log");
+    unsigned long window = 0;
+    ASSERT_TRUE(qmtest::wait_until([&] { return (window = x.find_window("Quendalmorix")) != 0; }, 30))
+        << read_text(dir.path() / "viewer.log");
+
+    // The window's pixels settle on the headless picture once the fade-in is over; keys sent
+    // before the browser reads them would be lost to its start-up, as on the PC.
+    Picture shown;
+    Picture expected;
+    auto settles_on = [&](const Picture& mode) {
+        return qmtest::wait_until(
+            [&] {
+                shown = x.capture(window);
+                expected = scale_like_window(mode, shown.width, shown.height, c.smooth);
+                return count_differences(shown, expected, c.tolerance) == 0;
+            },
+            30);
+    };
+    ASSERT_TRUE(settles_on(*start)) << count_differences(shown, expected, c.tolerance) << " of "
+                                   << shown.width << "x" << shown.height << " pixels differ";
+
+    qmtest::run_command("DISPLAY=" + x.name() + " xdotool windowfocus --sync " + std::to_string(window) +
+                        " key Down Down 2>&1");
+    EXPECT_TRUE(settles_on(*moved)) << count_differences(shown, expected, c.tolerance) << " of "
+                                    << shown.width << "x" << shown.height << " pixels differ";
+
+    x.request_close(window);
+    EXPECT_EQ(viewer.wait_exit(30), 0) << read_text(dir.path() / "viewer.log");
+}
+
+INSTANTIATE_TEST_SUITE_P(Scalings, WindowOnXvfb,
+                         ::testing::Values(ScalingCase{"WholePixels", {"--scale=2"}, false, 0},
+                                           ScalingCase{"Smooth", {}, true, 3}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+}  // namespace
