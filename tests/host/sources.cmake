@@ -9,6 +9,7 @@ target_sources(qm_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/wav_writer_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window/frame_pacing_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window/key_map_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/window/picture_scaler_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window/window_host_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window/window_xvfb_test.cpp
 )

@@ -2,5 +2,6 @@
 target_sources(qm_host PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/frame_pacing.cpp
     ${CMAKE_CURRENT_LIST_DIR}/key_map.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/picture_scaler.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window_host.cpp
 )

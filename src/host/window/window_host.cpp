@@ -86,6 +86,15 @@ private:
     int m_saved = -1;
 };
 
+// The frame's DAC as the ARGB8888 colour of each index.
+void frame_colours(const pc::Frame& frame, uint32_t* colours)
+{
+    for (int i = 0; i < 256; ++i)
+        colours[i] = 0xff000000u | (uint32_t{pc::Frame::expand6(frame.dac[i * 3])} << 16) |
+                     (uint32_t{pc::Frame::expand6(frame.dac[i * 3 + 1])} << 8) |
+                     pc::Frame::expand6(frame.dac[i * 3 + 2]);
+}
+
 template <typename T>
 void append_bytes(std::vector<uint8_t>& out, const T& value)
 {
@@ -187,7 +196,8 @@ void WindowHost::create_renderer()
     if (SDL_GetRendererInfo(m_renderer, &info) == 0) {
         // The software renderer can only pretend: SDL then sleeps in every present by the
         // clock, which tears all the same and only delays input.
-        if ((info.flags & SDL_RENDERER_SOFTWARE) || std::string_view(info.name) == "software")
+        m_software = (info.flags & SDL_RENDERER_SOFTWARE) || std::string_view(info.name) == "software";
+        if (m_software)
             SDL_RenderSetVSync(m_renderer, 0);
         else
             m_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
@@ -225,6 +235,8 @@ void WindowHost::close()
         SDL_SetRelativeMouseMode(SDL_FALSE);
         m_captured = false;
     }
+    if (m_picture)
+        SDL_DestroyTexture(m_picture);
     if (m_prescaled)
         SDL_DestroyTexture(m_prescaled);
     if (m_texture)
@@ -233,7 +245,7 @@ void WindowHost::close()
         SDL_DestroyRenderer(m_renderer);
     if (m_window)
         SDL_DestroyWindow(m_window);
-    m_prescaled = m_texture = nullptr;
+    m_picture = m_prescaled = m_texture = nullptr;
     m_renderer = nullptr;
     m_window = nullptr;
     if (m_video_inited) {
@@ -643,6 +655,11 @@ void WindowHost::upload()
 {
     if (m_frame.width <= 0 || m_frame.height <= 0)
         return;
+    if (m_software) {
+        m_have_frame = true;
+        scale_picture();
+        return;
+    }
     if (!m_texture || m_texture_w != m_frame.width || m_texture_h != m_frame.height) {
         if (m_texture)
             SDL_DestroyTexture(m_texture);
@@ -655,10 +672,7 @@ void WindowHost::upload()
         m_texture_h = m_frame.height;
     }
     uint32_t colours[256];
-    for (int i = 0; i < 256; ++i)
-        colours[i] = 0xff000000u | (uint32_t{pc::Frame::expand6(m_frame.dac[i * 3])} << 16) |
-                     (uint32_t{pc::Frame::expand6(m_frame.dac[i * 3 + 1])} << 8) |
-                     pc::Frame::expand6(m_frame.dac[i * 3 + 2]);
+    frame_colours(m_frame, colours);
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(m_texture, nullptr, &pixels, &pitch) != 0)
@@ -671,6 +685,41 @@ void WindowHost::upload()
     }
     SDL_UnlockTexture(m_texture);
     m_have_frame = true;
+}
+
+void WindowHost::scale_picture()
+{
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(m_renderer, &out_w, &out_h);
+    const SDL_Rect dest = picture_rect(out_w, out_h);
+    if (dest.w <= 0 || dest.h <= 0 || m_frame.width <= 0 || m_frame.height <= 0)
+        return;
+    if (!m_picture || m_picture_w != dest.w || m_picture_h != dest.h) {
+        if (m_picture)
+            SDL_DestroyTexture(m_picture);
+        // In the window's own format the renderer's copy is a plain copy of rows; the two
+        // formats it may be have the same bytes, ours with an opaque alpha.
+        Uint32 format = SDL_GetWindowPixelFormat(m_window);
+        if (format != SDL_PIXELFORMAT_RGB888)
+            format = SDL_PIXELFORMAT_ARGB8888;
+        m_picture = SDL_CreateTexture(m_renderer, format, SDL_TEXTUREACCESS_STREAMING, dest.w, dest.h);
+        m_picture_w = m_picture_h = 0;
+        if (!m_picture)
+            return;
+        SDL_SetTextureBlendMode(m_picture, SDL_BLENDMODE_NONE);
+        m_picture_w = dest.w;
+        m_picture_h = dest.h;
+    }
+    m_scaler.prepare(m_frame.width, m_frame.height, dest.w, dest.h,
+                     m_options.scale > 0 ? ScaleMode::nearest : ScaleMode::smooth);
+    uint32_t colours[256];
+    frame_colours(m_frame, colours);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(m_picture, nullptr, &pixels, &pitch) != 0)
+        return;
+    m_scaler.scale(m_frame.pixels.data(), colours, static_cast<uint32_t*>(pixels), pitch);
+    SDL_UnlockTexture(m_picture);
 }
 
 SDL_Rect WindowHost::picture_rect(int window_w, int window_h)
@@ -700,7 +749,13 @@ void WindowHost::present()
     const SDL_Rect dest = picture_rect(out_w, out_h);
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
-    if (m_texture && m_have_frame) {
+    if (m_software && m_have_frame) {
+        // A window of a new size shows the last frame scaled anew.
+        if (m_picture_w != dest.w || m_picture_h != dest.h)
+            scale_picture();
+        if (m_picture)
+            SDL_RenderCopy(m_renderer, m_picture, nullptr, &dest);
+    } else if (m_texture && m_have_frame) {
         // Smooth scaling without blur: enlarge by whole pixels first, so every emulated pixel
         // is the same size, then let the filter take the last fraction.
         const int kx = std::max(1, (dest.w + m_texture_w - 1) / m_texture_w);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/window/frame_pacing.h"
+#include "host/window/picture_scaler.h"
 #include "pc/host.h"
 #include "pc/video/frame.h"
 
@@ -108,6 +109,9 @@ private:
 
     bool display_changed(const pc::Machine& machine);
     void upload();
+    // Scales the last frame into m_picture at the size of the picture rectangle (software
+    // renderer only).
+    void scale_picture();
     void present();
     // Presents what waits: after an uncovered or resized window at once, a held frame at the
     // monitor's next refresh.
@@ -130,6 +134,12 @@ private:
     SDL_Texture* m_prescaled = nullptr;  // whole-pixel enlargement for smooth scaling
     int m_texture_w = 0, m_texture_h = 0;
     int m_prescaled_w = 0, m_prescaled_h = 0;
+    // With SDL's software renderer the picture is scaled by us, into m_picture at its final
+    // size, which the renderer then only copies: SDL's own stretching costs most of a frame.
+    bool m_software = false;
+    PictureScaler m_scaler;
+    SDL_Texture* m_picture = nullptr;
+    int m_picture_w = 0, m_picture_h = 0;
     bool m_video_inited = false;
     bool m_audio_inited = false;
 

@@ -86,6 +86,36 @@ protected:
         SDL_RenderReadPixels(m_host->renderer(), &r, SDL_PIXELFORMAT_ARGB8888, &p, 4);
         return p & 0xffffff;
     }
+    // Shows the 640 x 480 pattern through a DAC of our own.
+    void show_pattern()
+    {
+        pc::Vga& vga = m_machine->vga();
+        vga.renderer = &render_pattern;
+        std::vector<uint8_t> dac(768);
+        for (int i = 0; i < 768; ++i)
+            dac[i] = static_cast<uint8_t>((i * 37) % 64);
+        vga.dac.load(0, dac);
+        m_host->frame(*m_machine);
+    }
+    // How many of the sampled window pixels differ from the pattern drawn `k` x `k` window
+    // pixels a pixel.
+    int pixels_unlike_pattern(int k)
+    {
+        pc::Frame frame;
+        pc::render_frame(m_machine->vga(), m_machine->frame(), frame);
+        const std::vector<uint8_t> rgb = frame.to_rgb();
+        int wrong = 0;
+        for (int y = 0; y < 480; y += 7) {
+            for (int x = 0; x < 640; x += 5) {
+                const size_t i = (static_cast<size_t>(y) * 640 + x) * 3;
+                const uint32_t want = (uint32_t{rgb[i]} << 16) | (uint32_t{rgb[i + 1]} << 8) | rgb[i + 2];
+                for (int dy = 0; dy < k; ++dy)
+                    for (int dx = 0; dx < k; ++dx)
+                        wrong += window_pixel(x * k + dx, y * k + dy) != want;
+            }
+        }
+        return wrong;
+    }
 
     std::string console, warnings;
     std::optional<host::WindowHost> m_host;
@@ -171,28 +201,19 @@ TEST_F(WindowHostTest, PointerMotionIsEightUnitsACell)
 TEST_F(WindowHostTest, WholePixelScalingShowsTheFrameExactly)
 {
     open(2);  // 1280 x 960: every pixel of a 640 x 480 mode is 2 x 2
-    pc::Vga& vga = m_machine->vga();
-    vga.renderer = &render_pattern;
-    std::vector<uint8_t> dac(768);
-    for (int i = 0; i < 768; ++i)
-        dac[i] = static_cast<uint8_t>((i * 37) % 64);
-    vga.dac.load(0, dac);
-    m_host->frame(*m_machine);
+    show_pattern();
+    EXPECT_EQ(pixels_unlike_pattern(2), 0);
+}
 
-    pc::Frame frame;
-    pc::render_frame(vga, m_machine->frame(), frame);
-    const std::vector<uint8_t> rgb = frame.to_rgb();
-    int wrong = 0;
-    for (int y = 0; y < 480; y += 7) {
-        for (int x = 0; x < 640; x += 5) {
-            const size_t i = (static_cast<size_t>(y) * 640 + x) * 3;
-            const uint32_t want = (uint32_t{rgb[i]} << 16) | (uint32_t{rgb[i + 1]} << 8) | rgb[i + 2];
-            for (int dy = 0; dy < 2; ++dy)
-                for (int dx = 0; dx < 2; ++dx)
-                    wrong += window_pixel(x * 2 + dx, y * 2 + dy) != want;
-        }
-    }
-    EXPECT_EQ(wrong, 0);
+TEST_F(WindowHostTest, ResizedWindowShowsTheLastFrameAtItsNewSize)
+{
+    open();  // 960 x 720, smooth: the pattern's pixels are one and a half window pixels
+    show_pattern();
+    // Nothing new is drawn: the window's own resize event brings the last picture to the new
+    // size. Smooth scaling by exactly two is whole pixels; the old picture stretched is not.
+    SDL_SetWindowSize(m_host->window(), 1280, 960);
+    wait_for_key();
+    EXPECT_EQ(pixels_unlike_pattern(2), 0);
 }
 
 TEST_F(WindowHostTest, TextModeFillsA4To3PictureInAWiderWindow)
