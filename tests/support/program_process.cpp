@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 fs::path qmorix_path()
 {
-    if (const char *given = std::getenv("QM_QMORIX"))
+    if (const char* given = std::getenv("QM_QMORIX"))
         return given;
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
@@ -22,10 +22,10 @@ fs::path qmorix_path()
     return !beside.empty() && fs::exists(beside) ? beside : fs::path();
 }
 
-std::string run_command(const std::string &command)
+std::string run_command(const std::string& command)
 {
     std::string out;
-    if (FILE *p = popen(command.c_str(), "r")) {
+    if (FILE* p = popen(command.c_str(), "r")) {
         char buffer[4096];
         size_t n;
         while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
@@ -35,24 +35,24 @@ std::string run_command(const std::string &command)
     return out;
 }
 
-bool have_command(const std::string &name)
+bool have_command(const std::string& name)
 {
     return std::system(("command -v " + name + " > /dev/null 2>&1").c_str()) == 0;
 }
 
-ChildProcess::ChildProcess(const std::vector<std::string> &argv,
-                           const std::vector<std::string> &environment, const fs::path &log)
+ChildProcess::ChildProcess(const std::vector<std::string>& argv,
+                           const std::vector<std::string>& environment, const fs::path& log)
 {
     // Everything the child needs is built before the fork: only async-signal-safe calls after.
-    std::vector<char *> args;
-    for (const std::string &a : argv)
-        args.push_back(const_cast<char *>(a.c_str()));
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     const std::string log_path = log.string();
     m_pid = fork();
     if (m_pid == 0) {
-        for (const std::string &e : environment)
-            putenv(const_cast<char *>(e.c_str()));
+        for (const std::string& e : environment)
+            putenv(const_cast<char*>(e.c_str()));
         int fd = ::open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (fd >= 0) {
             dup2(fd, STDOUT_FILENO);
@@ -92,4 +92,4 @@ int ChildProcess::wait_exit(int seconds)
     return WEXITSTATUS(m_status);
 }
 
-} // namespace qmtest
+}  // namespace qmtest

@@ -16,10 +16,10 @@ namespace qmtest {
 std::filesystem::path qmorix_path();
 
 // Runs a shell command and gives back its standard output.
-std::string run_command(const std::string &command);
+std::string run_command(const std::string& command);
 
 // Whether the named program is on the PATH.
-bool have_command(const std::string &name);
+bool have_command(const std::string& name);
 
 // Polls `done` every tenth of a second until it holds or `seconds` have passed.
 template <typename Done> bool wait_until(Done done, int seconds)
@@ -37,11 +37,11 @@ template <typename Done> bool wait_until(Done done, int seconds)
 // The destructor kills it if it is still running.
 class ChildProcess {
 public:
-    ChildProcess(const std::vector<std::string> &argv, const std::vector<std::string> &environment,
-                 const std::filesystem::path &log);
+    ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                 const std::filesystem::path& log);
     ~ChildProcess();
-    ChildProcess(const ChildProcess &) = delete;
-    ChildProcess &operator=(const ChildProcess &) = delete;
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
 
     // Waits up to `seconds` for the child to end; its exit code, or -1 when it did not end
     // (or was killed by a signal).
@@ -54,4 +54,4 @@ private:
     bool m_reaped = false;
 };
 
-} // namespace qmtest
+}  // namespace qmtest

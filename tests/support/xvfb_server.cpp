@@ -10,7 +10,7 @@ namespace qmtest {
 
 namespace fs = std::filesystem;
 
-std::string read_text(const fs::path &path)
+std::string read_text(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -18,7 +18,7 @@ std::string read_text(const fs::path &path)
     return s.str();
 }
 
-XvfbServer::XvfbServer(const fs::path &dir)
+XvfbServer::XvfbServer(const fs::path& dir)
     : m_log(dir / "xvfb.log"),
       m_process({"Xvfb", "-displayfd", "1", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"}, {},
                 m_log)
@@ -46,7 +46,7 @@ std::string XvfbServer::display_in_log() const
     return {};
 }
 
-unsigned long XvfbServer::find_window(const std::string &title) const
+unsigned long XvfbServer::find_window(const std::string& title) const
 {
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
@@ -54,7 +54,7 @@ unsigned long XvfbServer::find_window(const std::string &title) const
         return 0;
     Window found = 0;
     for (unsigned i = 0; i < count && !found; ++i) {
-        char *name = nullptr;
+        char* name = nullptr;
         XWindowAttributes attributes{};
         if (XFetchName(m_display, children[i], &name) && name) {
             if (std::string(name).rfind(title, 0) == 0 &&
@@ -75,7 +75,7 @@ Picture XvfbServer::capture(unsigned long window) const
     if (!XGetWindowAttributes(m_display, window, &attributes))
         return {};
     Picture p{attributes.width, attributes.height, {}};
-    XImage *image = XGetImage(m_display, window, 0, 0, static_cast<unsigned>(p.width),
+    XImage* image = XGetImage(m_display, window, 0, 0, static_cast<unsigned>(p.width),
                               static_cast<unsigned>(p.height), AllPlanes, ZPixmap);
     if (!image)
         return {};
@@ -110,4 +110,4 @@ void XvfbServer::request_close(unsigned long window) const
     XFlush(m_display);
 }
 
-} // namespace qmtest
+}  // namespace qmtest

@@ -9,34 +9,34 @@
 
 #include "support/program_process.h"
 
-struct _XDisplay; // Xlib's Display
+struct _XDisplay;  // Xlib's Display
 
 namespace qmtest {
 
 struct Picture {
     int width = 0;
     int height = 0;
-    std::vector<uint32_t> rgb; // 0xRRGGBB a pixel, rows top to bottom
+    std::vector<uint32_t> rgb;  // 0xRRGGBB a pixel, rows top to bottom
     uint32_t at(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
 };
 
 // The whole file; empty when it cannot be read.
-std::string read_text(const std::filesystem::path &path);
+std::string read_text(const std::filesystem::path& path);
 
 class XvfbServer {
 public:
     // Starts the server on a display number it picks itself; its log goes into `dir`.
-    explicit XvfbServer(const std::filesystem::path &dir);
+    explicit XvfbServer(const std::filesystem::path& dir);
     ~XvfbServer();
-    XvfbServer(const XvfbServer &) = delete;
-    XvfbServer &operator=(const XvfbServer &) = delete;
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
 
     bool running() const { return m_display != nullptr; }
     // The DISPLAY value of the server, e.g. ":12".
-    const std::string &name() const { return m_name; }
+    const std::string& name() const { return m_name; }
 
     // The mapped top-level window whose title starts with `title`; 0 while there is none.
-    unsigned long find_window(const std::string &title) const;
+    unsigned long find_window(const std::string& title) const;
     // The window's pixels as the server holds them.
     Picture capture(unsigned long window) const;
     // What a window manager sends when the user clicks the close button.
@@ -48,7 +48,7 @@ private:
     std::filesystem::path m_log;
     ChildProcess m_process;
     std::string m_name;
-    _XDisplay *m_display = nullptr;
+    _XDisplay* m_display = nullptr;
 };
 
-} // namespace qmtest
+}  // namespace qmtest

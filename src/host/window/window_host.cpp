@@ -339,11 +339,12 @@ void WindowHost::frame(pc::Machine& machine)
         anchor(machine);
     // Input is read where the program waits (idle), which comes at least once a frame.
     // A machine that runs behind the wall clock catches up without drawing the frames that
-    // nobody could see in time.
-    // A present that waited for the monitor leaves the machine up to a refresh behind, which
-    // is no reason to drop the next frame.
+    // nobody could see in time. A frame normally arrives late too: a program's wait ends at
+    // the start of the next retrace, so a frame comes up to a period after its own, and a
+    // present that waited for the monitor adds up to a refresh. Only a machine further behind
+    // than both is catching up.
     const int64_t period_ns = 1'000'000'000LL / std::max(machine.vga().refresh_hz, 1);
-    if (wall_ns() - wall_of(machine.now_ns()) > std::max(period_ns, pacing_ns()))
+    if (wall_ns() - wall_of(machine.now_ns()) > period_ns + std::max(period_ns, pacing_ns()))
         return;
     if (display_changed(machine)) {
         pc::render_frame(machine.vga(), machine.frame(), m_frame);

@@ -205,6 +205,22 @@ TEST_F(WindowHostTest, WholePixelScalingShowsTheFrameExactly)
     EXPECT_EQ(pixels_unlike_pattern(2), 0);
 }
 
+TEST_F(WindowHostTest, ChangesShowWhileTheProgramPollsTheKeyboardFrameAfterFrame)
+{
+    open(2);
+    show_pattern();
+    // A program that waits for a key (the browser) ends each wait at the start of the next
+    // retrace, so every frame reaches the window almost a period after its own: that is no
+    // reason to leave it undrawn.
+    std::vector<uint8_t> dac(768);
+    for (int i = 0; i < 768; ++i)
+        dac[i] = static_cast<uint8_t>((i * 11) % 64);
+    m_machine->vga().dac.load(0, dac);
+    for (int i = 0; i < 6; ++i)
+        m_machine->idle_for_input();
+    EXPECT_EQ(pixels_unlike_pattern(2), 0);
+}
+
 TEST_F(WindowHostTest, ResizedWindowShowsTheLastFrameAtItsNewSize)
 {
     open();  // 960 x 720, smooth: the pattern's pixels are one and a half window pixels

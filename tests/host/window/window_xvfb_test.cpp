@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 using qmtest::Picture;
 using qmtest::read_text;
 
-std::optional<Picture> read_png(const fs::path &path)
+std::optional<Picture> read_png(const fs::path& path)
 {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -42,14 +42,14 @@ std::optional<Picture> read_png(const fs::path &path)
 // The mode's own pixels as the window shows them: the 4:3 picture area, black around it.
 // Whole-pixel scaling takes the source pixel under each window pixel's centre; smooth scaling
 // enlarges by whole factors first and filters the rest linearly, texel centres at +0.5.
-Picture scale_like_window(const Picture &mode, int window_w, int window_h, bool smooth)
+Picture scale_like_window(const Picture& mode, int window_w, int window_h, bool smooth)
 {
     const SDL_Rect r = host::WindowHost::picture_rect(window_w, window_h);
     Picture out{window_w, window_h,
                 std::vector<uint32_t>(static_cast<size_t>(window_w) * window_h, 0)};
     const int kx = smooth ? std::max(1, (r.w + mode.width - 1) / mode.width) : 1;
     const int ky = smooth ? std::max(1, (r.h + mode.height - 1) / mode.height) : 1;
-    auto texel = [&](int u, int v) { // a pixel of the whole-factor enlargement, edges clamped
+    auto texel = [&](int u, int v) {  // a pixel of the whole-factor enlargement, edges clamped
         u = std::clamp(u, 0, mode.width * kx - 1);
         v = std::clamp(v, 0, mode.height * ky - 1);
         return mode.at(u / kx, v / ky);
@@ -81,7 +81,7 @@ Picture scale_like_window(const Picture &mode, int window_w, int window_h, bool 
 }
 
 // How many pixels differ by more than `tolerance` in some channel.
-int count_differences(const Picture &a, const Picture &b, int tolerance)
+int count_differences(const Picture& a, const Picture& b, int tolerance)
 {
     if (a.width != b.width || a.height != b.height || a.rgb.size() != b.rgb.size())
         return a.width * a.height + 1;
@@ -99,15 +99,16 @@ int count_differences(const Picture &a, const Picture &b, int tolerance)
 }
 
 struct ScalingCase {
-    const char *name;
-    std::vector<std::string> words; // the window's size words
+    const char* name;
+    std::vector<std::string> words;  // the window's size words
     bool smooth;
     // The smooth picture comes through the graphics driver's own linear filter, whose
     // arithmetic may round a level or two differently from ours.
     int tolerance;
+    std::vector<std::string> environment;  // e.g. the renderer SDL is to use
 };
 
-void PrintTo(const ScalingCase &c, std::ostream *os)
+void PrintTo(const ScalingCase& c, std::ostream* os)
 {
     *os << c.name;
 }
@@ -116,8 +117,8 @@ class WindowOnXvfb : public ::testing::TestWithParam<ScalingCase> {};
 
 TEST_P(WindowOnXvfb, ShowsWhatHeadlessSnapsTakesKeysAndEndsOnCloseRequest)
 {
-    const ScalingCase &c = GetParam();
-    for (const char *tool : {"Xvfb", "xdotool"})
+    const ScalingCase& c = GetParam();
+    for (const char* tool : {"Xvfb", "xdotool"})
         if (!qmtest::have_command(tool))
             GTEST_SKIP() << tool << " is not installed";
     const fs::path qmorix = qmtest::qmorix_path();
@@ -156,9 +157,10 @@ TEST_P(WindowOnXvfb, ShowsWhatHeadlessSnapsTakesKeysAndEndsOnCloseRequest)
     // The system's desktop-bus and graphics libraries keep buffers to the end, some from
     // libraries already unloaded, which the leak checker cannot name to be told apart; the
     // window code's own leaks are checked by the in-process window tests.
-    qmtest::ChildProcess viewer(
-        argv, {"DISPLAY=" + x.name(), "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"},
-        dir.path() / "viewer.log");
+    std::vector<std::string> environment{"DISPLAY=" + x.name(), "SDL_AUDIODRIVER=dummy",
+                                         "ASAN_OPTIONS=detect_leaks=0"};
+    environment.insert(environment.end(), c.environment.begin(), c.environment.end());
+    qmtest::ChildProcess viewer(argv, environment, dir.path() / "viewer.log");
     unsigned long window = 0;
     ASSERT_TRUE(
         qmtest::wait_until([&] { return (window = x.find_window("Quendalmorix")) != 0; }, 30))
@@ -168,7 +170,7 @@ TEST_P(WindowOnXvfb, ShowsWhatHeadlessSnapsTakesKeysAndEndsOnCloseRequest)
     // before the browser reads them would be lost to its start-up, as on the PC.
     Picture shown;
     Picture expected;
-    auto settles_on = [&](const Picture &mode) {
+    auto settles_on = [&](const Picture& mode) {
         return qmtest::wait_until(
             [&] {
                 shown = x.capture(window);
@@ -189,9 +191,13 @@ TEST_P(WindowOnXvfb, ShowsWhatHeadlessSnapsTakesKeysAndEndsOnCloseRequest)
     EXPECT_EQ(viewer.wait_exit(30), 0) << read_text(dir.path() / "viewer.log");
 }
 
-INSTANTIATE_TEST_SUITE_P(Scalings, WindowOnXvfb,
-                         ::testing::Values(ScalingCase{"WholePixels", {"--scale=2"}, false, 0},
-                                           ScalingCase{"Smooth", {}, true, 3}),
-                         [](const auto &test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Scalings, WindowOnXvfb,
+    ::testing::Values(ScalingCase{"WholePixels", {"--scale=2"}, false, 0, {}},
+                      ScalingCase{"Smooth", {}, true, 3, {}},
+                      // Without OpenGL: our own scaling into SDL's
+                      // software renderer, without vertical sync.
+                      ScalingCase{"SmoothInSoftware", {}, true, 3, {"SDL_RENDER_DRIVER=software"}}),
+    [](const auto& test) { return std::string(test.param.name); });
 
-} // namespace
+}  // namespace
