@@ -748,8 +748,13 @@ void WindowHost::present()
     int out_w = 0, out_h = 0;
     SDL_GetRendererOutputSize(m_renderer, &out_w, &out_h);
     const SDL_Rect dest = picture_rect(out_w, out_h);
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
+    // The bars beside a 4:3 picture are black; a picture that fills the window leaves none
+    // to clear, and clearing costs the software renderer a pass over every pixel.
+    const bool fills = m_have_frame && (m_software || m_texture) && dest.w == out_w && dest.h == out_h;
+    if (!fills) {
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m_renderer);
+    }
     if (m_software && m_have_frame) {
         // A window of a new size shows the last frame scaled anew.
         if (m_picture_w != dest.w || m_picture_h != dest.h)
