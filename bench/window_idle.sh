@@ -59,3 +59,7 @@ measure() {  # label, then the environment and program words
 
 PROGRAM_WORDS=/NOMUSIC measure "window idle in the browser, /NOMUSIC" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-}"
 PROGRAM_WORDS= measure "window idle in the browser, with music" SDL_AUDIODRIVER=dummy
+# Xvfb has no graphics processor, so the two runs above draw with SDL's software renderer; on
+# a desktop with one, OpenGL draws. This is the OpenGL path here (a software rasterizer).
+PROGRAM_WORDS= measure "window idle in the browser, with music, OpenGL asked for" SDL_AUDIODRIVER=dummy \
+    SDL_RENDER_DRIVER=opengl

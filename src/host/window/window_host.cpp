@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/window/display_info.h"
 #include "host/window/key_map.h"
 #include "pc/machine.h"
 #include "util/cp437.h"
@@ -187,6 +188,8 @@ void WindowHost::create_renderer()
 {
     // Vertical sync keeps a scrolling picture from tearing; a driver that cannot wait for the
     // monitor still gets a window.
+    if (!SDL_getenv("SDL_RENDER_DRIVER") && !display_has_gpu(m_window))
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
     m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!m_renderer)
         m_renderer = SDL_CreateRenderer(m_window, -1, 0);

@@ -191,13 +191,15 @@ TEST_P(WindowOnXvfb, ShowsWhatHeadlessSnapsTakesKeysAndEndsOnCloseRequest)
     EXPECT_EQ(viewer.wait_exit(30), 0) << read_text(dir.path() / "viewer.log");
 }
 
+// Xvfb has no graphics processor, so the window picks SDL's software renderer and scales on
+// its own; OpenGL (a software rasterizer here) is asked for by name.
 INSTANTIATE_TEST_SUITE_P(
     Scalings, WindowOnXvfb,
-    ::testing::Values(ScalingCase{"WholePixels", {"--scale=2"}, false, 0, {}},
-                      ScalingCase{"Smooth", {}, true, 3, {}},
-                      // Without OpenGL: our own scaling into SDL's
-                      // software renderer, without vertical sync.
-                      ScalingCase{"SmoothInSoftware", {}, true, 3, {"SDL_RENDER_DRIVER=software"}}),
+    ::testing::Values(
+        ScalingCase{"WholePixels", {"--scale=2"}, false, 0, {}},
+        ScalingCase{"Smooth", {}, true, 3, {}},
+        ScalingCase{"WholePixelsInOpenGL", {"--scale=2"}, false, 0, {"SDL_RENDER_DRIVER=opengl"}},
+        ScalingCase{"SmoothInOpenGL", {}, true, 3, {"SDL_RENDER_DRIVER=opengl"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
