@@ -1,6 +1,7 @@
 #include "host/window/window_host.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -149,6 +150,8 @@ std::string WindowHost::open()
         close();
         return why;
     }
+    m_event_fd = display_event_fd(m_window);
+    m_last_change_wall_ns = wall_ns();
     SDL_SetWindowMinimumSize(m_window, 320, 240);
     SDL_StartTextInput();
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
@@ -226,6 +229,7 @@ void WindowHost::update_refresh()
 
 void WindowHost::close()
 {
+    m_event_fd = -1;
     if (m_audio_device) {
         SDL_CloseAudioDevice(m_audio_device);
         m_audio_device = 0;
@@ -350,6 +354,7 @@ void WindowHost::frame(pc::Machine& machine)
     if (wall_ns() - wall_of(machine.now_ns()) > period_ns + std::max(period_ns, pacing_ns()))
         return;
     if (display_changed(machine)) {
+        m_last_change_wall_ns = wall_ns();
         pc::render_frame(machine.vga(), machine.frame(), m_frame);
         upload();
         m_frame_held = true;
@@ -372,7 +377,12 @@ int64_t WindowHost::idle(pc::Machine& machine, int64_t until_ns, pc::WaitReason 
     if (wall_ns() - wall_of(machine.now_ns()) > MAX_LAG_NS)
         anchor(machine);
 
+    const int64_t period_ns = 1'000'000'000LL / std::max(machine.vga().refresh_hz, 1);
+    if (wall_ns() - wall_of(machine.now_ns()) < period_ns)
+        m_trailing_from_rest = false;
     bool input = pump_events(machine);
+    if (input)
+        note_input(machine);
     after_events(machine);
     present_due();
     const bool for_input = reason == pc::WaitReason::input;
@@ -382,30 +392,75 @@ int64_t WindowHost::idle(pc::Machine& machine, int64_t until_ns, pc::WaitReason 
     if (for_input && (input || !machine.keyboard().empty()))
         return now_on_machine();
 
+    // A program that only polls the keyboard under a picture that has stood still for a while
+    // may fall a few frames behind the wall clock and catch up in one go: nobody can see it,
+    // input still wakes us at once, and the host wakes a few times less often.
+    const int64_t entered_ns = wall_ns();
+    const bool resting = for_input && m_pending_keys.empty() && !m_frame_held && !m_need_present &&
+                         entered_ns - m_last_change_wall_ns >= m_options.rest_after_ns &&
+                         entered_ns - wall_of(machine.now_ns()) < period_ns;
+    const int64_t wake_ns = wall_of(until_ns) + (resting ? REST_SLACK_NS : 0);
+
     while (true) {
         const int64_t now = wall_ns();
-        if (wall_of(until_ns) - now <= 0)
+        if (wake_ns - now <= 0) {
+            m_trailing_from_rest = m_trailing_from_rest || resting;
             return until_ns;
+        }
         // A frame held back for the monitor is shown at its next refresh, when no newer frame
         // came before: the last picture before a wait always shows.
-        int64_t wait_ns = wall_of(until_ns) - now;
+        int64_t wait_ns = wake_ns - now;
         if (m_frame_held)
             wait_ns = std::clamp(held_frame_due_ns(m_last_present_ns, pacing_ns()) - now,
                                  int64_t{0}, wait_ns);
-        const int wait_ms = static_cast<int>(std::min<int64_t>((wait_ns + 999'999) / 1'000'000, 1000));
-        SDL_Event event;
-        if (wait_ms == 0 || SDL_WaitEventTimeout(&event, wait_ms) == 0) {
-            present_due();
-            continue;
+        if (m_event_fd >= 0) {
+            // SDL's queue was emptied by the last look; what comes next arrives on the
+            // display's connection. Sleeping on it directly spares the several looks at the
+            // connection SDL's own wait takes each time round, and wakes on time to the
+            // microsecond rather than the millisecond.
+            if (!wait_for_display(wait_ns)) {
+                present_due();
+                continue;
+            }
+            input = pump_events(machine);
+        } else {
+            const int wait_ms = static_cast<int>(std::min<int64_t>((wait_ns + 999'999) / 1'000'000, 1000));
+            SDL_Event event;
+            if (wait_ms == 0 || SDL_WaitEventTimeout(&event, wait_ms) == 0) {
+                present_due();
+                continue;
+            }
+            input = handle_event(machine, event);
+            while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+                input = handle_event(machine, event) || input;
         }
-        input = handle_event(machine, event);
-        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
-            input = handle_event(machine, event) || input;
+        if (input)
+            note_input(machine);
         after_events(machine);
         present_due();
         if (for_input && input)
             return now_on_machine();
     }
+}
+
+void WindowHost::note_input(pc::Machine& machine)
+{
+    m_last_change_wall_ns = wall_ns();
+    // Input ends a rest at once. The frames the machine trails by passed with nothing to
+    // show; catching them up now would swallow the first steps of whatever the input starts
+    // (a fade), so the machine picks up from the present instead.
+    if (m_trailing_from_rest) {
+        anchor(machine);
+        m_trailing_from_rest = false;
+    }
+}
+
+bool WindowHost::wait_for_display(int64_t wait_ns) const
+{
+    pollfd connection{m_event_fd, POLLIN, 0};
+    const timespec timeout{static_cast<time_t>(wait_ns / 1'000'000'000),
+                           static_cast<long>(wait_ns % 1'000'000'000)};
+    return ppoll(&connection, 1, &timeout, nullptr) > 0;
 }
 
 int64_t WindowHost::idle_after_stop(pc::Machine& machine, int64_t until_ns, pc::WaitReason reason)

@@ -25,6 +25,9 @@ struct WindowOptions {
     int scale = 0;
     bool fullscreen = false;
     bool audio = true;
+    // How long the picture must stand still, with the program only polling the keyboard,
+    // before the window sleeps REST_SLACK_NS longer at a time.
+    int64_t rest_after_ns = 1'000'000'000;
     // SDL's video driver to use; empty for SDL's own choice (tests use "dummy").
     std::string video_driver;
 };
@@ -47,6 +50,8 @@ public:
     // picks up from the present (a long computation took real time; a PC would not have
     // replayed the missed frames either).
     static constexpr int64_t MAX_LAG_NS = 100'000'000;
+    // How far a resting machine may trail the wall clock; well inside MAX_LAG_NS.
+    static constexpr int64_t REST_SLACK_NS = 60'000'000;
 
     // Fills `frames` 16-bit stereo frames (left, right) at AUDIO_RATE_HZ. Runs on the audio
     // thread.
@@ -99,12 +104,16 @@ private:
     bool handle_event(pc::Machine& machine, const SDL_Event& event);
     bool handle_key_down(pc::Machine& machine, const SDL_KeyboardEvent& key);
     bool handle_text(pc::Machine& machine, const char* utf8);
+    void note_input(pc::Machine& machine);
     void queue_key(pc::Machine& machine, uint16_t entry, bool repeat);
     void feed_keys(pc::Machine& machine);
     void move_pointer(pc::Machine& machine, int dx_px, int dy_px);
     void update_capture(pc::Machine& machine);
     void after_events(pc::Machine& machine);
     void update_audio();
+    // Sleeps until the display's connection has something to read or `wait_ns` have passed;
+    // whether it has.
+    bool wait_for_display(int64_t wait_ns) const;
     int64_t idle_after_stop(pc::Machine& machine, int64_t until_ns, pc::WaitReason reason);
 
     bool display_changed(const pc::Machine& machine);
@@ -143,6 +152,8 @@ private:
     bool m_video_inited = false;
     bool m_audio_inited = false;
 
+    int m_event_fd = -1;  // the display's connection, where there is one to sleep on
+
     SDL_AudioDeviceID m_audio_device = 0;
     std::mutex m_audio_mutex;
     AudioSource m_audio_source;
@@ -163,6 +174,10 @@ private:
     std::vector<uint8_t> m_seen_memory;
     std::vector<uint8_t> m_state_scratch;
     bool m_blink_in_memory = false;
+
+    // When the picture last changed or input last came (wall clock).
+    int64_t m_last_change_wall_ns = 0;
+    bool m_trailing_from_rest = false;  // the machine trails the wall clock after a rest
 
     bool m_anchored = false;
     int64_t m_anchor_wall_ns = 0;

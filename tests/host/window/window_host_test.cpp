@@ -2,7 +2,9 @@
 // motion out, the picture in the window, and the close request.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <optional>
 
 #include "host/window/window_host.h"
@@ -24,10 +26,11 @@ void render_pattern(const pc::Vga&, uint64_t, pc::Frame& out)
 
 class WindowHostTest : public ::testing::Test {
 protected:
-    void open(int scale = 0)
+    void open(int scale = 0, int64_t rest_after_ns = host::WindowOptions{}.rest_after_ns)
     {
         host::WindowOptions options;
         options.scale = scale;
+        options.rest_after_ns = rest_after_ns;
         options.audio = false;
         options.video_driver = "dummy";
         m_host.emplace(options, [this](std::string_view s) { console += s; },
@@ -219,6 +222,25 @@ TEST_F(WindowHostTest, ChangesShowWhileTheProgramPollsTheKeyboardFrameAfterFrame
     for (int i = 0; i < 6; ++i)
         m_machine->idle_for_input();
     EXPECT_EQ(pixels_unlike_pattern(2), 0);
+}
+
+TEST_F(WindowHostTest, KeyWakesAWindowThatRestsUnderAStillPicture)
+{
+    open(0, 0);  // rests as soon as the program polls the keyboard
+    for (int i = 0; i < 8; ++i)
+        m_machine->idle_for_input();
+    // The key comes in the middle of a wait that would otherwise last a rest's slack.
+    const auto pushed_at = std::chrono::steady_clock::now() + std::chrono::milliseconds(15);
+    std::thread typist([&] {
+        std::this_thread::sleep_until(pushed_at);
+        key_down(SDLK_UP, SDL_SCANCODE_UP, 0);
+    });
+    while (m_machine->keyboard().empty())
+        m_machine->idle_for_input();
+    const auto delivered_at = std::chrono::steady_clock::now();
+    typist.join();
+    EXPECT_EQ(read_keys(), std::vector<uint16_t>{0x4800});
+    EXPECT_LT(delivered_at - pushed_at, std::chrono::nanoseconds(host::WindowHost::REST_SLACK_NS));
 }
 
 TEST_F(WindowHostTest, ResizedWindowShowsTheLastFrameAtItsNewSize)
