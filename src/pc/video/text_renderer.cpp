@@ -1,5 +1,8 @@
 #include "pc/video/text_renderer.h"
 
+#include <array>
+#include <cstring>
+
 #include "data/vga_fonts.h"
 #include "pc/video/frame.h"
 #include "pc/video/vga.h"
@@ -9,7 +12,29 @@ namespace pc {
 namespace {
 constexpr int COLUMNS = 80;
 constexpr int CELL_MASK = 0x3fff;  // the 32 KB window holds 16384 cells
+
+// Each glyph byte as eight pixel masks in screen order (0xff where the bit is set), so that a
+// cell's eight dots are one masked select of eight bytes rather than eight tests.
+constexpr std::array<std::array<uint8_t, 8>, 256> make_dot_masks()
+{
+    std::array<std::array<uint8_t, 8>, 256> masks{};
+    for (int bits = 0; bits < 256; ++bits)
+        for (int dot = 0; dot < 8; ++dot)
+            masks[bits][dot] = (bits & (0x80 >> dot)) ? 0xff : 0x00;
+    return masks;
 }
+constexpr auto DOT_MASKS = make_dot_masks();
+constexpr uint64_t EVERY_BYTE = 0x0101010101010101ULL;
+
+// Writes the eight dots of glyph byte `bits` in colours `fg` and `bg`.
+void put_dots(uint8_t* px, int bits, uint8_t fg, uint8_t bg)
+{
+    uint64_t mask;
+    std::memcpy(&mask, DOT_MASKS[static_cast<size_t>(bits)].data(), 8);
+    const uint64_t dots = (mask & (fg * EVERY_BYTE)) | (~mask & (bg * EVERY_BYTE));
+    std::memcpy(px, &dots, 8);
+}
+}  // namespace
 
 void render_text(const Vga& vga, uint64_t frame_number, Frame& out)
 {
@@ -19,7 +44,7 @@ void render_text(const Vga& vga, uint64_t frame_number, Frame& out)
     const int cell_w = nine_dots ? 9 : 8;
     out.width = COLUMNS * cell_w;
     out.height = vga.height_px;
-    out.pixels.assign(static_cast<size_t>(out.width) * out.height, 0);
+    out.pixels.resize(static_cast<size_t>(out.width) * out.height);  // every dot is written
 
     const int row_h = crtc.max_scan_line() + 1;
     const int words_per_row = crtc.offset() * 2;
@@ -64,8 +89,8 @@ void render_text(const Vga& vga, uint64_t frame_number, Frame& out)
                 ninth = 1;
             }
             const uint8_t f = colours[fg], b = colours[bg];
-            for (int bit = 0; bit < 8; ++bit)
-                *px++ = (bits & (0x80 >> bit)) ? f : b;
+            put_dots(px, bits, f, b);
+            px += 8;
             if (nine_dots)
                 *px++ = ninth ? f : b;
         }
