@@ -2,10 +2,10 @@
 JOBS ?= 2
 PACKAGES := g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libpng-dev libadplug-dev seabios \
             libgtest-dev googletest libgmock-dev xvfb xauth xdotool tmux imagemagick python3 \
-            libbenchmark-dev libgif-dev
+            libbenchmark-dev libgif-dev clang libclang-rt-14-dev
 STAMP := build/.deps-ok
 
-.PHONY: all deps build debug asan run test bench clean
+.PHONY: all deps build debug asan run test bench fuzz clean
 
 all: build
 
@@ -45,6 +45,15 @@ test: build asan
 bench: build
 	cmake --build --preset release --target qm_bench -j $(JOBS)
 	./bench/run_all.sh
+
+# Every parser's fuzz target, built with clang and run FUZZ_SECONDS each (longer by hand).
+FUZZ_SECONDS ?= 20
+FUZZ_TARGETS := qm_fuzz_ansi qm_fuzz_gif qm_fuzz_pcx qm_fuzz_zip qm_fuzz_rip
+fuzz: $(STAMP)
+	cmake -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DOPT_FUZZ=ON -DOPT_TESTS=OFF -DOPT_BENCH=OFF >/dev/null
+	cmake --build build/fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
+	./fuzz/run_all.sh build/fuzz/fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

@@ -4,16 +4,16 @@
 
 namespace pc {
 
-RunError make_run_error(int code, std::source_location where)
+RunError make_run_error(int code, const char* file, unsigned line)
 {
     // The module is named by a 16-bit hash of its file name, the offset by its line.
-    std::string_view file = where.file_name();
-    if (auto slash = file.find_last_of('/'); slash != std::string_view::npos)
-        file.remove_prefix(slash + 1);
+    std::string_view name = file;
+    if (auto slash = name.find_last_of('/'); slash != std::string_view::npos)
+        name.remove_prefix(slash + 1);
     uint16_t hash = 0;
-    for (char c : file)
+    for (char c : name)
         hash = static_cast<uint16_t>(hash * 31 + static_cast<uint8_t>(c));
-    return RunError{code, hash, static_cast<uint16_t>(where.line())};
+    return RunError{code, hash, static_cast<uint16_t>(line)};
 }
 
 Runtime::Runtime(Machine& machine, uint32_t heap_bytes)
@@ -26,9 +26,9 @@ void Runtime::halt(int code)
     throw Halt{code};
 }
 
-void Runtime::run_error(int code, std::source_location where)
+void Runtime::run_error(int code, const char* file, unsigned line)
 {
-    throw make_run_error(code, where);
+    throw make_run_error(code, file, line);
 }
 
 void Runtime::run_exit_procedures()
@@ -40,11 +40,11 @@ void Runtime::run_exit_procedures()
     }
 }
 
-uint8_t* Runtime::get_mem(uint32_t size, std::source_location where)
+uint8_t* Runtime::get_mem(uint32_t size, const char* file, unsigned line)
 {
     uint8_t* block = m_heap.try_allocate(size);
     if (!block)
-        throw make_run_error(203, where);
+        throw make_run_error(203, file, line);
     return block;
 }
 

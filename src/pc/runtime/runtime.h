@@ -2,7 +2,6 @@
 // halt, its command line, and its console driver. The program reaches it through the machine.
 #pragma once
 #include <cstdint>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -27,7 +26,9 @@ struct RunError {
 };
 
 // The two-part code location of a source position, stable across runs of the same build.
-RunError make_run_error(int code, std::source_location where);
+// Callers' positions come from __builtin_FILE and __builtin_LINE as default arguments:
+// std::source_location needs a newer clang than the one the fuzzers are built with.
+RunError make_run_error(int code, const char* file, unsigned line);
 
 class Runtime {
 public:
@@ -42,13 +43,14 @@ public:
     const std::string& param(int i) const { return m_params[i - 1]; }  // 1-based
 
     // GetMem: a heap block of `size` bytes; run-time error 203 when none is large enough.
-    uint8_t* get_mem(uint32_t size, std::source_location where = std::source_location::current());
+    uint8_t* get_mem(uint32_t size, const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
     void free_mem(uint8_t* block, uint32_t size);
 
     // Halt(code): ends the program through the exit procedures. Never returns.
     [[noreturn]] void halt(int exit_code);
     // A run-time error at the caller's location. Never returns.
-    [[noreturn]] void run_error(int code, std::source_location where = std::source_location::current());
+    [[noreturn]] void run_error(int code, const char* file = __builtin_FILE(),
+                                unsigned line = __builtin_LINE());
 
     // The termination state the exit procedures read and change.
     int exit_code = 0;
