@@ -399,7 +399,7 @@ int64_t WindowHost::idle(pc::Machine& machine, int64_t until_ns, pc::WaitReason 
     const bool resting = for_input && m_pending_keys.empty() && !m_frame_held && !m_need_present &&
                          entered_ns - m_last_change_wall_ns >= m_options.rest_after_ns &&
                          entered_ns - wall_of(machine.now_ns()) < period_ns;
-    const int64_t wake_ns = wall_of(until_ns) + (resting ? REST_SLACK_NS : 0);
+    const int64_t wake_ns = wall_of(until_ns) + (resting ? m_options.rest_slack_ns : 0);
 
     while (true) {
         const int64_t now = wall_ns();

@@ -26,8 +26,10 @@ struct WindowOptions {
     bool fullscreen = false;
     bool audio = true;
     // How long the picture must stand still, with the program only polling the keyboard,
-    // before the window sleeps REST_SLACK_NS longer at a time.
+    // before the window sleeps `rest_slack_ns` past each frame: how far the machine may then
+    // trail the wall clock (kept well inside MAX_LAG_NS).
     int64_t rest_after_ns = 1'000'000'000;
+    int64_t rest_slack_ns = 60'000'000;
     // SDL's video driver to use; empty for SDL's own choice (tests use "dummy").
     std::string video_driver;
 };
@@ -50,8 +52,6 @@ public:
     // picks up from the present (a long computation took real time; a PC would not have
     // replayed the missed frames either).
     static constexpr int64_t MAX_LAG_NS = 100'000'000;
-    // How far a resting machine may trail the wall clock; well inside MAX_LAG_NS.
-    static constexpr int64_t REST_SLACK_NS = 60'000'000;
 
     // Fills `frames` 16-bit stereo frames (left, right) at AUDIO_RATE_HZ. Runs on the audio
     // thread.

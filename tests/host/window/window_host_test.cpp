@@ -26,11 +26,13 @@ void render_pattern(const pc::Vga&, uint64_t, pc::Frame& out)
 
 class WindowHostTest : public ::testing::Test {
 protected:
-    void open(int scale = 0, int64_t rest_after_ns = host::WindowOptions{}.rest_after_ns)
+    void open(int scale = 0, int64_t rest_after_ns = host::WindowOptions{}.rest_after_ns,
+              int64_t rest_slack_ns = host::WindowOptions{}.rest_slack_ns)
     {
         host::WindowOptions options;
         options.scale = scale;
         options.rest_after_ns = rest_after_ns;
+        options.rest_slack_ns = rest_slack_ns;
         options.audio = false;
         options.video_driver = "dummy";
         m_host.emplace(options, [this](std::string_view s) { console += s; },
@@ -226,10 +228,9 @@ TEST_F(WindowHostTest, ChangesShowWhileTheProgramPollsTheKeyboardFrameAfterFrame
 
 TEST_F(WindowHostTest, KeyWakesAWindowThatRestsUnderAStillPicture)
 {
-    open(0, 0);  // rests as soon as the program polls the keyboard
-    for (int i = 0; i < 8; ++i)
-        m_machine->idle_for_input();
-    // The key comes in the middle of a wait that would otherwise last a rest's slack.
+    // Rests as soon as the program polls the keyboard, two seconds at a time.
+    open(0, 0, 2'000'000'000);
+    // The key comes early in a wait that would otherwise last two seconds.
     const auto pushed_at = std::chrono::steady_clock::now() + std::chrono::milliseconds(15);
     std::thread typist([&] {
         std::this_thread::sleep_until(pushed_at);
@@ -240,7 +241,7 @@ TEST_F(WindowHostTest, KeyWakesAWindowThatRestsUnderAStillPicture)
     const auto delivered_at = std::chrono::steady_clock::now();
     typist.join();
     EXPECT_EQ(read_keys(), std::vector<uint16_t>{0x4800});
-    EXPECT_LT(delivered_at - pushed_at, std::chrono::nanoseconds(host::WindowHost::REST_SLACK_NS));
+    EXPECT_LT(delivered_at - pushed_at, std::chrono::milliseconds(500));
 }
 
 TEST_F(WindowHostTest, ResizedWindowShowsTheLastFrameAtItsNewSize)
