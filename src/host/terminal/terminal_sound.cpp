@@ -1,12 +1,11 @@
 #include "host/terminal/terminal_sound.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 
+#include "host/quiet_stderr.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -15,35 +14,6 @@ namespace {
 
 constexpr int CHANNELS = pc::SoundMixer::CHANNELS;
 constexpr int BUFFER_FRAMES = 1024;
-
-// The sound libraries under SDL print their own diagnostics on the terminal while they look
-// for a device; the user gets our one line instead.
-class QuietStderr {
-public:
-    QuietStderr()
-    {
-        std::fflush(stderr);
-        m_saved = dup(STDERR_FILENO);
-        const int null_fd = ::open("/dev/null", O_WRONLY);
-        if (m_saved >= 0 && null_fd >= 0)
-            dup2(null_fd, STDERR_FILENO);
-        if (null_fd >= 0)
-            ::close(null_fd);
-    }
-    ~QuietStderr()
-    {
-        std::fflush(stderr);
-        if (m_saved >= 0) {
-            dup2(m_saved, STDERR_FILENO);
-            ::close(m_saved);
-        }
-    }
-    QuietStderr(const QuietStderr&) = delete;
-    QuietStderr& operator=(const QuietStderr&) = delete;
-
-private:
-    int m_saved = -1;
-};
 
 }  // namespace
 

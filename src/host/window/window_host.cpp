@@ -1,14 +1,13 @@
 #include "host/window/window_host.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 
+#include "host/quiet_stderr.h"
 #include "host/window/display_info.h"
 #include "host/window/key_map.h"
 #include "pc/machine.h"
@@ -59,34 +58,6 @@ int keypad_digit(SDL_Scancode scancode)
     default: return -1;
     }
 }
-
-// The sound libraries under SDL print their own diagnostics while they look for a device;
-// the user gets our one line instead.
-class QuietStderr {
-public:
-    QuietStderr()
-    {
-        std::fflush(stderr);
-        m_saved = dup(STDERR_FILENO);
-        int null_fd = ::open("/dev/null", O_WRONLY);
-        if (m_saved >= 0 && null_fd >= 0)
-            dup2(null_fd, STDERR_FILENO);
-        if (null_fd >= 0)
-            ::close(null_fd);
-    }
-    ~QuietStderr()
-    {
-        if (m_saved >= 0) {
-            dup2(m_saved, STDERR_FILENO);
-            ::close(m_saved);
-        }
-    }
-    QuietStderr(const QuietStderr&) = delete;
-    QuietStderr& operator=(const QuietStderr&) = delete;
-
-private:
-    int m_saved = -1;
-};
 
 // The frame's DAC as the ARGB8888 colour of each index.
 void frame_colours(const pc::Frame& frame, uint32_t* colours)
