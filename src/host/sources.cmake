@@ -5,5 +5,6 @@ target_sources(qm_host PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/png_writer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/quiet_stderr.cpp
     ${CMAKE_CURRENT_LIST_DIR}/run_program.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sound_device.cpp
     ${CMAKE_CURRENT_LIST_DIR}/wav_writer.cpp
 )

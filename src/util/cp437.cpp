@@ -79,6 +79,16 @@ std::string cp437_console_to_utf8(std::string_view bytes)
     return out;
 }
 
+std::string without_carriage_returns(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    for (char c : bytes)
+        if (c != '\r')
+            out += c;
+    return out;
+}
+
 uint8_t unicode_to_cp437(char32_t cp, uint8_t fallback)
 {
     if (cp >= 0x20 && cp < 0x7f)

@@ -20,6 +20,10 @@ std::string cp437_to_utf8(std::string_view bytes);
 // other byte becomes its glyph.
 std::string cp437_console_to_utf8(std::string_view bytes);
 
+// DOS console output with its line ends as a host's: the CR of each CR LF (and any other)
+// dropped, the host's terminal and logs making a line end of LF alone.
+std::string without_carriage_returns(std::string_view bytes);
+
 // The CP437 byte of a Unicode code point, or `fallback` when code page 437 has no such glyph.
 uint8_t unicode_to_cp437(char32_t code_point, uint8_t fallback = '?');
 

@@ -14,11 +14,7 @@ HeadlessHost::HeadlessHost(std::vector<ScriptCommand> script, TextSink console, 
 
 void HeadlessHost::console_text(std::string_view cp437)
 {
-    std::string text;
-    for (char c : cp437)
-        if (c != '\r')
-            text += c;
-    m_console(util::cp437_console_to_utf8(text));
+    m_console(util::cp437_console_to_utf8(util::without_carriage_returns(cp437)));
 }
 
 void HeadlessHost::frame(pc::Machine& machine)

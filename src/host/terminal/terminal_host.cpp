@@ -46,10 +46,8 @@ void TerminalHost::attach(pc::Machine& machine)
 
 void TerminalHost::console_text(std::string_view cp437)
 {
-    std::string text;
-    for (char c : cp437)
-        if (c != '\r')  // the terminal's own output processing makes a line end of LF
-            text += c;
+    // The terminal's own output processing makes a line end of LF.
+    const std::string text = util::without_carriage_returns(cp437);
     if (m_alternate) {
         m_held += text;
         if (m_held.size() > MAX_HELD_TEXT)

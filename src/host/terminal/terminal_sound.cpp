@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/quiet_stderr.h"
+#include "host/sound_device.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -19,29 +19,9 @@ constexpr int BUFFER_FRAMES = 1024;
 
 TerminalSound::TerminalSound(pc::Machine& machine, std::string& warning)
 {
-    std::string why;
-    {
-        QuietStderr quiet;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-            m_inited = true;
-            SDL_AudioSpec want{};
-            want.freq = RATE_HZ;
-            want.format = AUDIO_S16SYS;
-            want.channels = static_cast<Uint8>(CHANNELS);
-            want.samples = BUFFER_FRAMES;
-            want.callback = &TerminalSound::callback;
-            want.userdata = this;
-            m_device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-        }
-        if (m_device == 0)
-            why = SDL_GetError();
-    }
-    if (m_device == 0) {
-        if (m_inited) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            m_inited = false;
-        }
-        warning = "qmorix: no sound device (" + why + "); running without sound\n";
+    const std::string why = m_device.open(RATE_HZ, CHANNELS, BUFFER_FRAMES, &TerminalSound::callback, this);
+    if (!why.empty()) {
+        warning = no_sound_warning(why);
         return;
     }
     // The callback starts only when the device is unpaused, after the mixer is in place.
@@ -51,22 +31,20 @@ TerminalSound::TerminalSound(pc::Machine& machine, std::string& warning)
 
 TerminalSound::~TerminalSound()
 {
-    if (m_device != 0)
-        SDL_CloseAudioDevice(m_device);
-    if (m_inited)
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // The callback reads the mixer: the device stops before anything else goes.
+    m_device.close();
 }
 
 void TerminalSound::update(pc::Machine& machine)
 {
-    if (m_device == 0)
+    if (!m_device.is_open())
         return;
     const bool audible = machine.sound().music_started() || machine.sound().speaker().sounding();
     if (audible)
         m_audible_until_ns = machine.now_ns() + HOLD_NS;
     const bool want = audible || machine.now_ns() < m_audible_until_ns;
     if (want != m_running) {
-        SDL_PauseAudioDevice(m_device, want ? 0 : 1);
+        m_device.set_playing(want);
         m_running = want;
     }
 }

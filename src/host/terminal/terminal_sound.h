@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "host/sound_device.h"
+
 namespace pc {
 class Machine;
 class SoundMixer;
@@ -32,8 +34,7 @@ public:
 private:
     static void callback(void* self, uint8_t* stream, int length);
 
-    uint32_t m_device = 0;
-    bool m_inited = false;
+    SoundDevice m_device;
     bool m_running = false;
     int64_t m_audible_until_ns = 0;
     pc::SoundMixer* m_mixer = nullptr;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "host/quiet_stderr.h"
+#include "host/sound_device.h"
 #include "host/window/display_info.h"
 #include "host/window/key_map.h"
 #include "pc/machine.h"
@@ -129,32 +130,12 @@ std::string WindowHost::open()
     SDL_RenderClear(m_renderer);
     SDL_RenderPresent(m_renderer);
 
-    std::string why_silent;
     if (m_options.audio) {
-        QuietStderr quiet;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-            m_audio_inited = true;
-            SDL_AudioSpec want{};
-            want.freq = AUDIO_RATE_HZ;
-            want.format = AUDIO_S16SYS;
-            want.channels = AUDIO_CHANNELS;
-            want.samples = AUDIO_BUFFER_FRAMES;
-            want.callback = &WindowHost::audio_callback;
-            want.userdata = this;
-            m_audio_device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-        }
-        if (m_audio_device == 0) {
-            why_silent = SDL_GetError();
-            if (why_silent.empty())
-                why_silent = "none found";
-            if (m_audio_inited) {
-                SDL_QuitSubSystem(SDL_INIT_AUDIO);
-                m_audio_inited = false;
-            }
-        }
+        const std::string why_silent = m_audio_device.open(AUDIO_RATE_HZ, AUDIO_CHANNELS, AUDIO_BUFFER_FRAMES,
+                                                           &WindowHost::audio_callback, this);
+        if (!why_silent.empty())
+            m_warnings(no_sound_warning(why_silent));
     }
-    if (!why_silent.empty())
-        m_warnings("qmorix: no sound device (" + why_silent + "); running without sound\n");
     return {};
 }
 
@@ -201,14 +182,7 @@ void WindowHost::update_refresh()
 void WindowHost::close()
 {
     m_event_fd = -1;
-    if (m_audio_device) {
-        SDL_CloseAudioDevice(m_audio_device);
-        m_audio_device = 0;
-    }
-    if (m_audio_inited) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        m_audio_inited = false;
-    }
+    m_audio_device.close();
     if (m_captured) {
         SDL_SetRelativeMouseMode(SDL_FALSE);
         m_captured = false;
@@ -247,7 +221,7 @@ void WindowHost::update_audio()
 {
     // The device runs while something may be heard and a little after, so that the last
     // notes and beeps play out; a silent machine costs no sound processing.
-    if (!m_audio_device)
+    if (!m_audio_device.is_open())
         return;
     bool want = m_has_audio_source;
     if (want && m_audible) {
@@ -257,7 +231,7 @@ void WindowHost::update_audio()
         want = now < m_audible_until_ns;
     }
     if (want != m_audio_running) {
-        SDL_PauseAudioDevice(m_audio_device, want ? 0 : 1);
+        m_audio_device.set_playing(want);
         m_audio_running = want;
     }
 }
@@ -286,11 +260,7 @@ void WindowHost::set_title_detail(std::string_view detail)
 
 void WindowHost::console_text(std::string_view cp437)
 {
-    std::string text;
-    for (char c : cp437)
-        if (c != '\r')
-            text += c;
-    m_console(util::cp437_console_to_utf8(text));
+    m_console(util::cp437_console_to_utf8(util::without_carriage_returns(cp437)));
 }
 
 // ---- time -------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/sound_device.h"
 #include "host/window/frame_pacing.h"
 #include "host/window/picture_scaler.h"
 #include "pc/host.h"
@@ -75,7 +76,7 @@ public:
     // for "always") tells whether the machine may be making a sound: the device is paused
     // while it has been silent for a while, so an idle machine costs no sound processing.
     void set_audio_source(AudioSource source, std::function<bool()> audible = {});
-    bool has_audio_device() const { return m_audio_device != 0; }
+    bool has_audio_device() const { return m_audio_device.is_open(); }
 
     // The name shown after the program's in the title bar (the file a viewer shows); empty
     // for none.
@@ -150,11 +151,10 @@ private:
     SDL_Texture* m_picture = nullptr;
     int m_picture_w = 0, m_picture_h = 0;
     bool m_video_inited = false;
-    bool m_audio_inited = false;
 
     int m_event_fd = -1;  // the display's connection, where there is one to sleep on
 
-    SDL_AudioDeviceID m_audio_device = 0;
+    SoundDevice m_audio_device;
     std::mutex m_audio_mutex;
     AudioSource m_audio_source;
     bool m_has_audio_source = false;  // program thread's view, without the lock
