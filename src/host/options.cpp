@@ -44,6 +44,10 @@ std::string parse_options(int argc, char** argv, Options& out)
             if (ec != std::errc() || end != value.data() + value.size() || n < 1 || n > 16)
                 return "--scale must be a number from 1 to 16";
             out.scale = n;
+        } else if (key == "--filter") {
+            if (value != "sharp" && value != "smooth" && value != "nearest")
+                return "--filter must be sharp, smooth or nearest";
+            out.filter = value;
         } else if (key == "--fullscreen") {
             out.fullscreen = true;
         } else if (key == "--help") {
@@ -70,9 +74,13 @@ std::string host_help_text()
            "  --script=FILE                     headless: the input script\n"
            "  --audio=on|off|FILE.wav           sound output (headless default: off)\n"
            "  --scale=N, --fullscreen           window size\n"
+           "  --filter=sharp|smooth|nearest     window scaling (default: sharp)\n"
            "  --help, --version                 this help, the version\n"
            "\n"
-           "Program parameters: /NOMUSIC /NOMEM /?  (qmorix /? shows the program's help)\n";
+           "Program parameters: /NOMUSIC /NOMEM /?  (qmorix /? shows the program's help)\n"
+           "\n"
+           "The keys of the browser and the viewers, the mouse, and the headless script's\n"
+           "commands are in README.md, sections \"Keys\" and \"Headless runs\".\n";
 }
 
 }  // namespace host

@@ -29,29 +29,40 @@ std::string read_file(const fs::path& path)
     return s.str();
 }
 
+// A tmux server of the test's own (its own socket, no user configuration) with one detached
+// pane running `command`.
 class TmuxSession {
 public:
     explicit TmuxSession(const std::string& command)
-        : m_name("qmtest" + std::to_string(getpid()))
+        : m_tmux("tmux -L qmtest" + std::to_string(getpid()) + " -f /dev/null")
     {
-        run_command("tmux new-session -d -s " + m_name + " -x 100 -y 30 '" + command + "' 2>&1");
+        run_command(m_tmux + " new-session -d -s qm -x 100 -y 30 '" + command + "' 2>&1");
     }
-    ~TmuxSession() { run_command("tmux kill-session -t " + m_name + " 2>/dev/null"); }
+    ~TmuxSession() { run_command(m_tmux + " kill-server 2>/dev/null"); }
 
     std::string capture(const std::string& flags = "-p") const
     {
-        return run_command("tmux capture-pane " + flags + " -t " + m_name);
+        return run_command(m_tmux + " capture-pane " + flags + " -t qm");
     }
     std::string flag(const std::string& name) const
     {
-        std::string v = run_command("tmux display -p -t " + m_name + " '#{" + name + "}'");
+        std::string v = run_command(m_tmux + " display -p -t qm '#{" + name + "}'");
         return v.substr(0, v.find('\n'));
     }
-    void keys(const std::string& names) const { run_command("tmux send-keys -t " + m_name + " " + names); }
+    void keys(const std::string& names) const { run_command(m_tmux + " send-keys -t qm " + names); }
 
 private:
-    std::string m_name;
+    std::string m_tmux;
 };
+
+// The shell line that runs qmorix in the terminal on the art in `dir`/art and keeps the
+// terminal modes before and after, and the exit code, in files of `dir`.
+std::string terminal_run(const fs::path& qmorix, const fs::path& dir, const std::string& environment)
+{
+    return "stty -g > " + (dir / "before").string() + "; " + environment + " " + qmorix.string() +
+           " --front=terminal --audio=off --dir=" + (dir / "art").string() + " /NOMUSIC; echo $? > " +
+           (dir / "exit").string() + "; stty -g > " + (dir / "after").string() + "; sleep 60";
+}
 
 TEST(TerminalTmux, ProgramScreenOnTheAlternateScreenLogAndClosingLinesOnTheNormalOne)
 {
@@ -64,10 +75,7 @@ TEST(TerminalTmux, ProgramScreenOnTheAlternateScreenLogAndClosingLinesOnTheNorma
     qmtest::TempDir dir;
     dir.write("art/PIC.ANS", "\x1b[1;33mHello\x1b[0m\r\n");
     const fs::path d = dir.path();
-    TmuxSession tmux("stty -g > " + (d / "before").string() + "; COLORTERM=truecolor " +
-                     qmorix.string() + " --front=terminal --audio=off --dir=" + (d / "art").string() +
-                     " /NOMUSIC; echo $? > " + (d / "exit").string() + "; stty -g > " +
-                     (d / "after").string() + "; sleep 60");
+    TmuxSession tmux(terminal_run(qmorix, d, "COLORTERM=truecolor"));
     const fs::path exit_file = d / "exit";
     ASSERT_TRUE(wait_until(
         [&] { return fs::exists(exit_file) || tmux.capture().find("File mask") != std::string::npos; },
@@ -99,6 +107,38 @@ TEST(TerminalTmux, ProgramScreenOnTheAlternateScreenLogAndClosingLinesOnTheNorma
     EXPECT_LT(log, closing);
     // The log starts at the top of the user's screen: printed as lines, not drawn as cells.
     EXPECT_EQ(normal.find("* Quendalmorix v1.4"), normal.find('\n') + 1) << normal;
+}
+
+TEST(TerminalTmux, CtrlCOnceIsTheProgramsKeyTwiceInASecondEndsTheRunWithCode130)
+{
+    if (!qmtest::have_command("tmux"))
+        GTEST_SKIP() << "tmux is not installed";
+    const fs::path qmorix = qmtest::qmorix_path();
+    if (qmorix.empty())
+        GTEST_SKIP() << "qmorix is not built beside the tests";
+
+    qmtest::TempDir dir;
+    dir.write("art/PIC.ANS", "\x1b[1;33mHello\x1b[0m\r\n");
+    const fs::path d = dir.path();
+    // No COLORTERM: the terminal is asked about its colours, and the run goes on either way.
+    TmuxSession tmux(terminal_run(qmorix, d, "COLORTERM="));
+    const fs::path exit_file = d / "exit";
+    ASSERT_TRUE(wait_until([&] { return tmux.capture().find("PIC.ANS") != std::string::npos; }, 30))
+        << tmux.capture();
+
+    tmux.keys("C-c");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_FALSE(fs::exists(exit_file)) << "one Ctrl+C is a key of the program's";
+    EXPECT_EQ(tmux.flag("alternate_on"), "1");
+
+    tmux.keys("C-c C-c");
+    ASSERT_TRUE(wait_until([&] { return fs::exists(d / "after") && fs::file_size(d / "after") > 0; }, 30))
+        << tmux.capture();
+    EXPECT_EQ(read_file(exit_file), "130\n");
+    EXPECT_EQ(read_file(d / "before"), read_file(d / "after")) << "terminal modes changed";
+    EXPECT_EQ(tmux.flag("alternate_on"), "0");
+    EXPECT_EQ(tmux.flag("cursor_flag"), "1");
+    EXPECT_EQ(tmux.flag("mouse_any_flag"), "0");
 }
 
 }  // namespace
