@@ -59,8 +59,21 @@ void append_csi(std::vector<uint8_t>& out, const std::string& body)
 
 void AvatarCodes::translate(std::span<const uint8_t> in, std::vector<uint8_t>& out)
 {
-    for (uint8_t b : in)
-        feed(b, out);
+    size_t i = 0;
+    while (i < in.size()) {
+        if (m_state != State::text) {
+            feed(in[i++], out);
+            continue;
+        }
+        // Text up to the next code byte goes on in one piece.
+        size_t at = i;
+        while (at < in.size() && in[at] != CTRL_V && in[at] != CTRL_Y && in[at] != CTRL_L)
+            ++at;
+        m_colour.pass_text(in.subspan(i, at - i), out);
+        i = at;
+        if (i < in.size())
+            feed(in[i++], out);
+    }
 }
 
 void AvatarCodes::finish(std::vector<uint8_t>& /*out*/)

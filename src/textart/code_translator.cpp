@@ -54,6 +54,23 @@ void ColourKeeper::pass(uint8_t b, std::vector<uint8_t>& out)
     out.push_back(b);
 }
 
+void ColourKeeper::pass_text(std::span<const uint8_t> text, std::vector<uint8_t>& out)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        if (m_line_ended || text[i] < FIRST_VISIBLE || text[i] == ESC) {
+            pass(text[i++], out);
+            continue;
+        }
+        size_t end = i;
+        while (end < text.size() && text[end] >= FIRST_VISIBLE && text[end] != ESC)
+            ++end;
+        out.insert(out.end(), text.begin() + static_cast<std::ptrdiff_t>(i), text.begin() + static_cast<std::ptrdiff_t>(end));
+        m_after_cr = false;
+        i = end;
+    }
+}
+
 std::unique_ptr<CodeTranslator> make_code_translator(TextArtFormat format)
 {
     switch (format) {

@@ -48,6 +48,8 @@ public:
     uint8_t attribute() const { return m_attribute; }
     // Passes one byte of text, setting the colour again where a line ended before it.
     void pass(uint8_t b, std::vector<uint8_t>& out);
+    // Passes every byte of `text`: runs of plain characters in one copy.
+    void pass_text(std::span<const uint8_t> text, std::vector<uint8_t>& out);
 
 private:
     uint8_t m_attribute = TEXTART_BLANK_ATTRIBUTE;

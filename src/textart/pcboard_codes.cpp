@@ -18,8 +18,21 @@ int hex_value(uint8_t b)
 
 void PcboardCodes::translate(std::span<const uint8_t> in, std::vector<uint8_t>& out)
 {
-    for (uint8_t b : in)
-        feed(b, out);
+    size_t i = 0;
+    while (i < in.size()) {
+        if (m_pending_length > 0) {
+            feed(in[i++], out);
+            continue;
+        }
+        // Text up to the next "@" goes on in one piece.
+        size_t at = i;
+        while (at < in.size() && in[at] != '@')
+            ++at;
+        m_colour.pass_text(in.subspan(i, at - i), out);
+        i = at;
+        if (i < in.size())
+            feed(in[i++], out);
+    }
 }
 
 void PcboardCodes::finish(std::vector<uint8_t>& out)

@@ -88,6 +88,7 @@ TextArtResult decode_tundra(std::span<const uint8_t> file)
     // First pass: the cells as drawn, so that the picture's height is known before the
     // screen is made.
     std::vector<TundraCell> drawn;
+    drawn.reserve(data.size());
     uint32_t row = 0;
     uint32_t column = 0;
     uint32_t foreground = DEFAULT_FOREGROUND;
@@ -143,9 +144,20 @@ TextArtResult decode_tundra(std::span<const uint8_t> file)
     TextArtScreen& screen = result.screen;
     PaletteBuilder palette;
     std::vector<bool> reached(screen.cells.size() / 2);
+    // Colours change far less often than cells: the last pair's entries are kept.
+    uint32_t last_foreground = DEFAULT_FOREGROUND;
+    uint32_t last_background = DEFAULT_BACKGROUND;
+    uint8_t fg = 0;
+    uint8_t bg = 0;
+    bool known = false;
     for (const TundraCell& c : drawn) {
-        const uint8_t fg = palette.index_of(c.foreground);
-        const uint8_t bg = palette.index_of(c.background);
+        if (!known || c.foreground != last_foreground || c.background != last_background) {
+            fg = palette.index_of(c.foreground);
+            bg = palette.index_of(c.background);
+            last_foreground = c.foreground;
+            last_background = c.background;
+            known = true;
+        }
         const size_t cell = static_cast<size_t>(c.row) * TUNDRA_COLUMNS + c.column;
         screen.cells[cell * 2] = c.character;
         screen.cells[cell * 2 + 1] = static_cast<uint8_t>((bg << 4) | fg);
@@ -154,11 +166,11 @@ TextArtResult decode_tundra(std::span<const uint8_t> file)
     // Cells the picture never drew are blanks in the default colours, which take their
     // entries only where such cells exist.
     if (std::find(reached.begin(), reached.end(), false) != reached.end()) {
-        const uint8_t fg = palette.index_of(DEFAULT_FOREGROUND);
-        const uint8_t bg = palette.index_of(DEFAULT_BACKGROUND);
+        const uint8_t blank_fg = palette.index_of(DEFAULT_FOREGROUND);
+        const uint8_t blank_bg = palette.index_of(DEFAULT_BACKGROUND);
         for (size_t cell = 0; cell < reached.size(); ++cell)
             if (!reached[cell])
-                screen.cells[cell * 2 + 1] = static_cast<uint8_t>((bg << 4) | fg);
+                screen.cells[cell * 2 + 1] = static_cast<uint8_t>((blank_bg << 4) | blank_fg);
     }
     screen.palette = palette.entries();
     screen.ice = true;
