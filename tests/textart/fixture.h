@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace qm::test {
+namespace qmtest {
 
 struct Bytes {
     std::vector<uint8_t> v;
@@ -74,4 +74,4 @@ inline void append_sauce(std::vector<uint8_t>& file, const SauceFields& f)
     file.insert(file.end(), r.begin(), r.end());
 }
 
-}  // namespace qm::test
+}  // namespace qmtest

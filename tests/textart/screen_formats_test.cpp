@@ -16,9 +16,9 @@
 namespace qm {
 namespace {
 
-using test::Bytes;
-using test::SauceFields;
-using test::append_sauce;
+using qmtest::Bytes;
+using qmtest::SauceFields;
+using qmtest::append_sauce;
 
 std::vector<uint8_t> row_of(const TextArtScreen& s, int row)
 {

@@ -7,7 +7,9 @@
 #include <map>
 #include <sstream>
 
-#include "bitmap/corpus_support.h"
+#include "support/corpus.h"
+#include "support/files.h"
+#include "support/program_process.h"
 #include "textart/text_art_decode.h"
 
 namespace qm {
@@ -48,11 +50,11 @@ using Reading = std::map<std::string, std::string>;
 // The reference readings of `files`, by path, from one run of the script.
 std::map<std::string, Reading> reference_readings(const std::vector<std::pair<TextArtFormat, std::filesystem::path>>& files)
 {
-    std::string command = "python3 " + test::shell_quote(std::string(QM_SOURCE_DIR) + "/tests/textart/text_art_reference.py");
+    std::string command = "python3 " + qmtest::shell_quote(std::string(QM_SOURCE_DIR) + "/tests/textart/text_art_reference.py");
     for (const auto& [format, path] : files)
-        command += std::string(" ") + format_name(format) + " " + test::shell_quote(path.string());
+        command += std::string(" ") + format_name(format) + " " + qmtest::shell_quote(path.string());
     bool ok = false;
-    auto out = test::run_capture(command, &ok);
+    auto out = qmtest::run_capture(command, &ok);
     std::map<std::string, Reading> readings;
     if (!ok)
         return readings;
@@ -73,10 +75,10 @@ std::map<std::string, Reading> reference_readings(const std::vector<std::pair<Te
 
 TEST(TextArtCorpus, ScreenFormatsMatchASeparateReadingCellByCell)
 {
-    if (!test::have_tool("python3"))
+    if (!qmtest::have_command("python3"))
         GTEST_SKIP() << "python3 is not installed";
     std::vector<std::pair<TextArtFormat, std::filesystem::path>> files;
-    for (const auto& path : test::corpus_files("other")) {
+    for (const auto& path : qmtest::corpus_files("other")) {
         auto format = text_art_format_for(path.filename().string());
         if (format && format_name(*format))
             files.emplace_back(*format, path);
@@ -88,7 +90,7 @@ TEST(TextArtCorpus, ScreenFormatsMatchASeparateReadingCellByCell)
     ASSERT_EQ(readings.size(), files.size());
     for (const auto& [format, path] : files) {
         SCOPED_TRACE(path.filename().string());
-        const std::vector<uint8_t> file = test::read_file(path);
+        const std::vector<uint8_t> file = qmtest::read_bytes(path);
         TextArtResult r = decode_text_art(format, file);
         ASSERT_TRUE(r.ok()) << text_art_error_text(r.error);
         Reading& ref = readings[path.string()];
@@ -148,11 +150,11 @@ std::vector<uint8_t> read_pcboard_simply(const std::vector<uint8_t>& file, int& 
 TEST(TextArtCorpus, PcboardFilesShowTheColoursTheirCodesName)
 {
     int checked = 0;
-    for (const auto& path : test::corpus_files("other")) {
+    for (const auto& path : qmtest::corpus_files("other")) {
         if (text_art_format_for(path.filename().string()) != TextArtFormat::pcboard)
             continue;
         SCOPED_TRACE(path.filename().string());
-        auto file = test::read_file(path);
+        auto file = qmtest::read_bytes(path);
         // Only files of text and colour codes: the simple reading knows no other controls.
         if (std::any_of(file.begin(), file.end(), [](uint8_t b) { return b < 32 && b != '\r' && b != '\n' && b != 0x1a; }))
             continue;
@@ -226,11 +228,11 @@ std::vector<uint8_t> read_avatar_simply(const std::vector<uint8_t>& file, int& r
 TEST(TextArtCorpus, AvatarFilesShowTheirRepeatsAndColours)
 {
     int checked = 0;
-    for (const auto& path : test::corpus_files("other")) {
+    for (const auto& path : qmtest::corpus_files("other")) {
         if (text_art_format_for(path.filename().string()) != TextArtFormat::avatar)
             continue;
         SCOPED_TRACE(path.filename().string());
-        auto file = test::read_file(path);
+        auto file = qmtest::read_bytes(path);
         // Only files of the commands the simple reading knows (^L, ^Y, ^V^A, ^V^H), no ANSI.
         bool simple = std::find(file.begin(), file.end(), 0x1b) == file.end();
         for (size_t i = 0; i + 1 < file.size(); ++i)
