@@ -249,7 +249,7 @@ bool walk_local_headers(const PackSource& source, PackDirectory& out)
 
 size_t MemoryPackSource::read_at(uint64_t offset, std::span<uint8_t> out) const
 {
-    if (offset >= m_bytes.size())
+    if (offset >= m_bytes.size() || out.empty())
         return 0;
     const size_t n = std::min<uint64_t>(out.size(), m_bytes.size() - offset);
     std::memcpy(out.data(), m_bytes.data() + offset, n);
