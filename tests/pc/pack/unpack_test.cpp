@@ -11,7 +11,9 @@
 #include <map>
 #include <set>
 
-#include "bitmap/corpus_support.h"
+#include "support/corpus.h"
+#include "support/files.h"
+#include "support/program_process.h"
 #include "pc/dos/pack/explode.h"
 #include "pc/dos/pack/unpack.h"
 #include "pc/dos/pack/unreduce.h"
@@ -23,9 +25,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using qm::test::have_tool;
-using qm::test::run_capture;
-using qm::test::shell_quote;
+using qmtest::have_command;
+using qmtest::run_capture;
+using qmtest::shell_quote;
 
 std::vector<uint8_t> unzip_member(const fs::path& pack, const std::string& name, bool* ok)
 {
@@ -70,8 +72,8 @@ bool is_reduced(uint16_t method)
 // member agrees with the member of the same CRC and size that unzip unpacks from another pack.
 TEST(Unpack, CorpusMembersMatchUnzip)
 {
-    const auto packs = qm::test::corpus_files("zip");
-    if (packs.empty() || !have_tool("unzip"))
+    const auto packs = qmtest::corpus_files("zip");
+    if (packs.empty() || !have_command("unzip"))
         GTEST_SKIP() << "no corpus or no unzip";
     std::set<uint16_t> methods;
     std::map<std::pair<uint32_t, uint64_t>, std::vector<uint8_t>> by_crc;
@@ -79,7 +81,7 @@ TEST(Unpack, CorpusMembersMatchUnzip)
     for (const fs::path& path : packs) {
         if (path.extension() != ".ZIP")
             continue;
-        const std::vector<uint8_t> bytes = qm::test::read_file(path);
+        const std::vector<uint8_t> bytes = qmtest::read_bytes(path);
         const pc::MemoryPackSource source(bytes);
         pc::PackDirectory dir;
         ASSERT_TRUE(pc::read_pack_directory(source, dir)) << path;
@@ -116,7 +118,7 @@ TEST(Unpack, CorpusMembersMatchUnzip)
 // packers: our unpacking agrees with the original, and unzip's too where it has the method.
 TEST(Unpack, LegacyVariantsMatchUnzip)
 {
-    if (!have_tool("unzip"))
+    if (!have_command("unzip"))
         GTEST_SKIP() << "no unzip";
     const std::vector<uint8_t> text = sample_text(20000);
     const uint32_t crc = qm::test::crc_of(text);
@@ -157,7 +159,7 @@ TEST(Unpack, LegacyVariantsMatchUnzip)
 // writes, is a method we do not have.
 TEST(Unpack, ModernMethodsFromPython)
 {
-    if (!have_tool("python3"))
+    if (!have_command("python3"))
         GTEST_SKIP() << "no python3";
     test::TempTree tree;
     const std::vector<uint8_t> text = sample_text(300000);
@@ -173,7 +175,7 @@ TEST(Unpack, ModernMethodsFromPython)
     bool ok = false;
     run_capture("python3 -c " + shell_quote(script) + " " + shell_quote(tree.str()), &ok);
     ASSERT_TRUE(ok);
-    const std::vector<uint8_t> pack = qm::test::read_file(tree.path() / "M.ZIP");
+    const std::vector<uint8_t> pack = qmtest::read_bytes(tree.path() / "M.ZIP");
     const pc::MemoryPackSource source(pack);
     pc::PackDirectory dir;
     ASSERT_TRUE(pc::read_pack_directory(source, dir));

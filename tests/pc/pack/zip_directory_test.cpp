@@ -5,7 +5,9 @@
 
 #include <filesystem>
 
-#include "bitmap/corpus_support.h"
+#include "support/corpus.h"
+#include "support/files.h"
+#include "support/program_process.h"
 #include "pc/dos/pack/unpack.h"
 #include "pc/dos/pack/zip_directory.h"
 #include "pc/pack/pack_builder.h"
@@ -14,9 +16,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using qm::test::have_tool;
-using qm::test::run_capture;
-using qm::test::shell_quote;
+using qmtest::have_command;
+using qmtest::run_capture;
+using qmtest::shell_quote;
 
 std::vector<uint8_t> text_of(const std::string& s)
 {
@@ -45,7 +47,7 @@ class ZipTool : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!have_tool("zip"))
+        if (!have_command("zip"))
             GTEST_SKIP() << "no zip";
         m_tree.file("ART/LOGO.ANS", "\x1b[1;33mlogo\x1b[0m\r\n");
         m_tree.file("FILE_ID.DIZ", "A pack of logos\r\nby nobody\r\n");
@@ -56,7 +58,7 @@ protected:
         run_capture("cd " + shell_quote(m_tree.str()) + " && zip -q -X " + options + " >/dev/null 2>&1",
                     &ok);
         EXPECT_TRUE(ok) << options;
-        return qm::test::read_file(m_tree.path() / "P.ZIP");
+        return qmtest::read_bytes(m_tree.path() / "P.ZIP");
     }
     test::TempTree m_tree;
 };
