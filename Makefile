@@ -5,9 +5,9 @@ JOBS ?= 2
 # `make test`, `make bench` and `make fuzz` install them all.
 # The program: compiler, build tools, and the libraries and data it builds from.
 RUN_PACKAGES := g++ cmake ninja-build pkg-config python3 libsdl2-dev libx11-dev libpng-dev \
-                libadplug-dev seabios
+                libadplug-dev seabios zlib1g-dev libbz2-dev
 # The tests: googletest, and the X server, window tools, terminal and picture tools they drive.
-TEST_PACKAGES := libgtest-dev googletest libgmock-dev xvfb xauth xdotool tmux imagemagick
+TEST_PACKAGES := libgtest-dev googletest libgmock-dev xvfb xauth xdotool tmux imagemagick zip unzip
 # The benchmarks (giflib is the GIF decoder's yardstick).
 BENCH_PACKAGES := libbenchmark-dev libgif-dev
 # The fuzz targets: clang with libFuzzer.
@@ -77,7 +77,10 @@ bench: build-all
 
 # Every parser's fuzz target, built with clang and run FUZZ_SECONDS each (longer by hand).
 FUZZ_SECONDS ?= 20
-FUZZ_TARGETS := qm_fuzz_ansi qm_fuzz_gif qm_fuzz_pcx qm_fuzz_zip qm_fuzz_rip
+FUZZ_TARGETS := qm_fuzz_ansi qm_fuzz_gif qm_fuzz_pcx qm_fuzz_zip qm_fuzz_rip \
+                qm_fuzz_unshrink qm_fuzz_unreduce qm_fuzz_explode qm_fuzz_pack \
+                qm_fuzz_textart_bin qm_fuzz_textart_xbin qm_fuzz_textart_adf qm_fuzz_textart_idf \
+                qm_fuzz_textart_tundra qm_fuzz_textart_codes
 fuzz: $(STAMP)
 	cmake -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DOPT_FUZZ=ON -DOPT_TESTS=OFF -DOPT_BENCH=OFF >/dev/null
