@@ -97,7 +97,7 @@ TEST(Headless, WaitRunsForHours)
     auto run = qmtest::run_headless(
         {.params = {"/NOMUSIC"}, .script = "wait 756000\ndump " + dump.string() + "\n"});
     EXPECT_EQ(run.exit_code, 124);
-    std::string json = read_file(dump);
+    std::string json = read_text(dump);
     EXPECT_NE(json.find("\"frame\": 756000,"), std::string::npos);
     EXPECT_NE(json.find("\"time_ms\": 10800000,"), std::string::npos);
 }
