@@ -183,6 +183,11 @@ void show_zip(Program& p, const std::string& name)
     console.set_cursor(1, 1);
     console.write_tty(" Viewing File: " + name);
     console.set_cursor(1, 3);
+    // The listing is written in the console driver's colours, which the mask prompt leaves
+    // white on brown.
+    pc::ConsoleDriver& crt = p.machine.runtime().crt();
+    crt.text_color(7);
+    crt.text_background(0);
     zip_list(p, name);
     console.write_tty("\n\r\n\r");
     console.write_tty(" Press any key to quit... ");

@@ -55,6 +55,20 @@ std::string dump_row(const std::filesystem::path& path, int row)
     return text;
 }
 
+// The attribute bytes of row `row` (from 1) of the text memory in a dump.
+std::vector<uint8_t> dump_row_attributes(const std::filesystem::path& path, int row)
+{
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string json = ss.str();
+    size_t at = json.find("\"vram_text\": \"") + 14 + static_cast<size_t>(row - 1) * 320;
+    std::vector<uint8_t> attributes;
+    for (size_t i = at + 2; i < at + 320; i += 4)
+        attributes.push_back(static_cast<uint8_t>(std::stoi(json.substr(i, 2), nullptr, 16)));
+    return attributes;
+}
+
 struct BrowserView {
     HeadlessRun run;
     std::filesystem::path out;
@@ -217,6 +231,24 @@ TEST(ViewersHeadless, ZipListingThenTheBrowserAndTheFatalEnding)
     BrowserView bad = open_in_browser(bad_dir, bad_out, {});
     EXPECT_EQ(bad.run.exit_code, 254);
     EXPECT_NE(bad.run.console.find("Error - Corrupted or Not a ZIP File."), std::string::npos);
+}
+
+TEST(ViewersHeadless, ZipListingAfterAMaskChangeIsLightGreyOnBlack)
+{
+    // The mask prompt echoes white on brown; the listing that follows is in the plain colours.
+    TempDir dir, out;
+    dir.write("ART.ZIP", bytes(test::make_zip({{.name = "README.TXT", .compressed = 5, .uncompressed = 5}})));
+    BrowserView r = open_in_browser(dir, out, {"dump listing.json", "key Space", "idle"});
+    const std::string script = "idle\nkey M\ntype *.ZIP\nkey Enter\nidle\nkey Down\nkey Enter\nidle\ndump " +
+                               (out.path() / "masked.json").string() + "\nkey Space\nidle\nkey Esc\n";
+    auto masked = qmtest::run_headless({.params = {"/NOMUSIC"}, .script = script, .dir = dir.path()});
+    ASSERT_EQ(masked.exit_code, 0);
+    for (int row : {3, 5, 7}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(dump_row(out.path() / "masked.json", row), dump_row(out.path() / "listing.json", row));
+        const auto attributes = dump_row_attributes(out.path() / "masked.json", row);
+        EXPECT_EQ(std::count(attributes.begin(), attributes.end(), 0x07), 80) << row;
+    }
 }
 
 }  // namespace
