@@ -103,6 +103,12 @@ TEST(Startup, OperatingSystemLines)
          "■ init_os: operating system: DESQView v0.0\n"
          "■ init_os_warning: This will run under DesQView, but it's not recommended\n"},
         {"os=topview", "■ init_os: operating system: TopView v0.0\n"},
+        // Without osver, each system reports a version it really had.
+        {"os=dos", "■ init_os: operating system: DOS v6.22\n"},
+        {"os=os2", "■ init_os: operating system: OS/2 v2.30\n"},
+        {"osver=2.11,os=os2", "■ init_os: operating system: OS/2 v2.11\n"},
+        {"os=windows", "■ init_os: operating system: Windows v3.10\n"},
+        {"os=windows,osver=3.0", "■ init_os: operating system: Windows v3.0\n"},
         {"os=windows,osver=3.10",
          "■ init_os: operating system: Windows v3.10\n"
          "■ init_os_warning: please press alt+enter to go into full screen mode\n"
