@@ -65,6 +65,22 @@ TEST(Startup, SwitchesMustBeParametersOfTheirOwn)
     EXPECT_EQ(run.console.find("qmorix_help"), std::string::npos);
 }
 
+TEST(Startup, ParametersAreSplitFromTheCommandTailAtBlanks)
+{
+    // One word of the host's command line holding two switches is two parameters to DOS.
+    auto run = run_headless({.machine = "heap=1000", .params = {"/nomem /?"}});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_NE(run.console.find("■ qmorix_help: \n"), std::string::npos);
+
+    // The tail holds 127 characters: a switch that ends at the 127th counts, one past it is cut.
+    for (const size_t filler : {124, 125}) {
+        SCOPED_TRACE(filler);
+        auto cut = run_headless({.params = {std::string(filler, 'x'), "/?", "/NOMUSIC"}, .script = "idle\nkey Esc\n"});
+        EXPECT_EQ(cut.exit_code, 0);
+        EXPECT_EQ(cut.console.find("qmorix_help") != std::string::npos, filler == 124);
+    }
+}
+
 TEST(Startup, OldProcessorsAreRefusedWithExitZero)
 {
     struct Case {
