@@ -69,6 +69,17 @@ std::vector<uint8_t> dump_row_attributes(const std::filesystem::path& path, int 
     return attributes;
 }
 
+// A whole-number field of a dump.
+int dump_number(const std::filesystem::path& path, const std::string& name)
+{
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string json = ss.str();
+    const size_t at = json.find("\"" + name + "\": ");
+    return at == std::string::npos ? -1 : std::stoi(json.substr(at + name.size() + 4));
+}
+
 struct BrowserView {
     HeadlessRun run;
     std::filesystem::path out;
@@ -120,8 +131,15 @@ TEST(ViewersHeadless, GifIsShownUntilAKeyThenTheBrowserReturns)
     TempDir dir, out;
     std::vector<uint8_t> px = ramp(320 * 200, 256);
     dir.write("PIC.GIF", bytes(gif_of(320, 200, px)));
-    BrowserView r = open_in_browser(dir, out, {"snap shown.png", "key Space", "idle", "dump back.json"});
+    BrowserView r = open_in_browser(dir, out, {"snap shown.png", "dump shown.json", "key Space", "idle", "dump back.json"});
     ASSERT_EQ(r.run.exit_code, 0);
+    // The dump names the mode shown: the VESA mode with its size, then text mode 3 again.
+    EXPECT_EQ(dump_number(r.out / "shown.json", "mode"), 0x100);
+    EXPECT_EQ(dump_number(r.out / "shown.json", "width"), 640);
+    EXPECT_EQ(dump_number(r.out / "shown.json", "height"), 400);
+    EXPECT_EQ(dump_number(r.out / "back.json", "mode"), 3);
+    EXPECT_EQ(dump_number(r.out / "back.json", "width"), 720);
+    EXPECT_EQ(dump_number(r.out / "back.json", "height"), 400);
     Png snap = read_png(r.out / "shown.png");
     ASSERT_EQ(snap.width, 640);  // mode 100h
     ASSERT_EQ(snap.height, 400);
@@ -201,8 +219,11 @@ TEST(ViewersHeadless, PcxIsShownInMode13h)
     for (int i = 0; i < 256; ++i)
         f.insert(f.end(), {static_cast<uint8_t>(i), 0, static_cast<uint8_t>(255 - i)});
     dir.write("PIC.PCX", bytes(f));
-    BrowserView r = open_in_browser(dir, out, {"snap shown.png", "key Space", "idle", "dump back.json"});
+    BrowserView r = open_in_browser(dir, out, {"snap shown.png", "dump shown.json", "key Space", "idle", "dump back.json"});
     ASSERT_EQ(r.run.exit_code, 0);
+    EXPECT_EQ(dump_number(r.out / "shown.json", "mode"), 0x13);
+    EXPECT_EQ(dump_number(r.out / "shown.json", "width"), 320);
+    EXPECT_EQ(dump_number(r.out / "shown.json", "height"), 200);
     Png snap = read_png(r.out / "shown.png");
     ASSERT_EQ(snap.width, 320);
     ASSERT_EQ(snap.height, 200);
