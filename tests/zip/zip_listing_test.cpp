@@ -85,6 +85,8 @@ TEST(ZipListing, ColumnsOfUnusualMembers)
          "      1 Stored        1   0%  00-00-80  00:00  00000000 --w-  DOCS/README.T"},
         {"colour codes in the name", {.name = "A^BC.TXT", .compressed = 1, .uncompressed = 1},
          "      1 Stored        1   0%  00-00-80  00:00  00000000 --w-  A^BC.TXT       "},
+        {"name ending in a colour code", {.name = "ODD^", .compressed = 1, .uncompressed = 1},
+         "      1 Stored        1   0%  00-00-80  00:00  00000000 --w-  ODD^           "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
