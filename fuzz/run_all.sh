@@ -11,7 +11,7 @@ SECONDS_EACH=${2:-20}
 SHARED=${QM_CORPUS_DIR:-../shared/corpus}
 work=$(mktemp -d)
 status=0
-for pair in ansi:ans gif:gif pcx:pcx zip:zip rip:rip; do
+for pair in ansi:ans gif:gif pcx:pcx zip:zip rip:rip unshrink:- unreduce:- explode:- pack:zip; do
     target=${pair%%:*}
     shared=${pair#*:}
     seeds=()
