@@ -2,6 +2,7 @@
 // where the viewer shows a picture, its pixels and colours agree with ImageMagick's.
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <memory>
 
 #include "bitmap/gif_header.h"
@@ -45,22 +46,40 @@ std::unique_ptr<Picture> decode_file(const std::vector<uint8_t>& bytes)
     return pic;
 }
 
+// Whether extension blocks stand between the colour table and the first image: the files
+// that only passing over extensions lets the viewer show.
+bool extension_before_image(const std::vector<uint8_t>& bytes)
+{
+    if (bytes.size() < 13)
+        return false;
+    const uint8_t packed = bytes[10];
+    const size_t after_table = 13 + ((packed & 0x80) ? 3u * (2u << (packed & 7)) : 0);
+    return after_table < bytes.size() && bytes[after_table] == GIF_EXTENSION_INTRODUCER;
+}
+
 TEST(GifCorpus, EveryFileDecodesWithoutAFault)
 {
     auto files = qmtest::corpus_files("gif");
     if (files.empty())
         GTEST_SKIP() << "no corpus";
-    int shown = 0;
+    int shown = 0, shown_past_extensions = 0;
     for (const auto& f : files) {
         SCOPED_TRACE(f.filename().string());
-        auto pic = decode_file(qmtest::read_bytes(f));
+        const auto bytes = qmtest::read_bytes(f);
+        auto pic = decode_file(bytes);
         EXPECT_TRUE(pic->header_result == 0 || pic->header_result == gif_result::NOT_GIF ||
-                    pic->header_result == gif_result::NO_IMAGE_SEPARATOR);
+                    pic->header_result == gif_result::NO_IMAGE_SEPARATOR ||
+                    pic->header_result == gif_result::NO_IMAGE || pic->header_result == gif_result::UNEXPECTED_END);
         shown += pic->header_result == 0;
+        shown_past_extensions += pic->header_result == 0 && extension_before_image(bytes);
     }
     EXPECT_GT(shown, 0);
+    std::cout << "[ corpus   ] " << shown << " of " << files.size() << " GIF files shown, " << shown_past_extensions
+              << " of them past extension blocks\n";
 }
 
+// Every picture the viewer shows is compared with ImageMagick's first frame, pixel for pixel at
+// the DAC's six bits. The test says how many it compared and why it left any out.
 TEST(GifCorpus, PixelsAgreeWithImageMagick)
 {
     auto files = qmtest::corpus_files("gif");
@@ -68,17 +87,34 @@ TEST(GifCorpus, PixelsAgreeWithImageMagick)
         GTEST_SKIP() << "no corpus";
     if (!qmtest::have_command("convert"))
         GTEST_SKIP() << "ImageMagick not installed";
-    int compared = 0;
+    int compared = 0, compared_past_extensions = 0, with_extensions = 0;
+    std::vector<std::string> left_out;
     for (const auto& f : files) {
         SCOPED_TRACE(f.filename().string());
-        auto pic = decode_file(qmtest::read_bytes(f));
-        if (pic->header_result != 0 || pic->width > GIF_ROW_BUFFER_PIXELS)
+        const auto bytes = qmtest::read_bytes(f);
+        const bool extensions = extension_before_image(bytes);
+        with_extensions += extensions;
+        auto pic = decode_file(bytes);
+        auto leave_out = [&](const std::string& why) { left_out.push_back(f.filename().string() + ": " + why); };
+        if (pic->header_result != 0) {
+            leave_out("not shown, code " + std::to_string(pic->header_result));
             continue;
+        }
+        if (pic->width > GIF_ROW_BUFFER_PIXELS) {
+            leave_out("wider than the screen's rows");
+            continue;
+        }
         bool ok = false;
         auto rgb = qmtest::run_capture("convert " + qmtest::shell_quote(f.string() + "[0]") +
                                          " +repage -depth 8 rgb:- 2>/dev/null", &ok);
-        if (!ok || rgb.size() != size_t{pic->width} * pic->height * 3)
+        if (!ok) {
+            leave_out("ImageMagick cannot read it");
             continue;
+        }
+        if (rgb.size() != size_t{pic->width} * pic->height * 3) {
+            leave_out("ImageMagick's first frame is not the image's size");
+            continue;
+        }
         if (pic->result == 0 || pic->result == gif_result::TABLE_FULL) {
             EXPECT_EQ(std::count(pic->row_done.begin(), pic->row_done.end(), false), 0);
         }
@@ -95,8 +131,17 @@ TEST(GifCorpus, PixelsAgreeWithImageMagick)
         }
         EXPECT_EQ(mismatches, 0);
         ++compared;
+        compared_past_extensions += extensions;
     }
+    std::cout << "[ corpus   ] compared " << compared << " of " << files.size() << " GIF files with ImageMagick, "
+              << compared_past_extensions << " of the " << with_extensions
+              << " with extension blocks before their image; left out " << left_out.size() << "\n";
+    for (const std::string& why : left_out)
+        std::cout << "[ corpus   ]   " << why << "\n";
     EXPECT_GT(compared, 0);
+    if (with_extensions > 0) {
+        EXPECT_GT(compared_past_extensions, 0);
+    }
 }
 
 }  // namespace
