@@ -1,6 +1,6 @@
 // The picture viewers and the ZIP lister opened from the browser in whole headless runs: what
-// the snapshots show while a picture is up, the messages and key waits after it, the listing,
-// and the lister's fatal ending.
+// the snapshots show while a picture is up, the messages and key waits after it, the listing
+// and the lister's error line.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -147,8 +147,15 @@ TEST(ViewersHeadless, GifMessagesAndTheirKeyWaits)
     std::vector<uint8_t> not_gif = good;
     not_gif[2] = 'X';
     std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
+    const size_t descriptor = 13 + 768;
+    ASSERT_EQ(good[descriptor], 0x2c);
+    std::vector<uint8_t> junk = good, no_image = good;
+    junk[descriptor] = 0x2d;
+    no_image[descriptor] = 0x3b;
     const Case cases[] = {
         {"not a GIF", not_gif, "", 0, "Not a GIF File!"},
+        {"a byte that starts no block", junk, "", 0, "Corrupt GIF File!"},
+        {"trailer before the image", no_image, "", 0, "No Image In GIF File!"},
         {"cut short", cut, "", 0, "Unexpected End Of File"},
         {"no VESA", good, "vesa=none", 0, "VESA not installed!"},
         {"full table", gif_of(300, 300, px, false), "", 1, "Warning: Bit Size went past 12 bits"},
@@ -210,7 +217,7 @@ TEST(ViewersHeadless, PcxIsShownInMode13h)
     EXPECT_EQ(red(snap.at(45, 150)), 255);  // colour 255: 63 widened
 }
 
-TEST(ViewersHeadless, ZipListingThenTheBrowserAndTheFatalEnding)
+TEST(ViewersHeadless, ZipListingOrItsErrorThenTheBrowser)
 {
     TempDir dir, out;
     test::ZipMember m{.name = "README.TXT", .method = 8, .compressed = 495, .uncompressed = 900, .crc = 0x0a1b2c3d,
@@ -224,11 +231,14 @@ TEST(ViewersHeadless, ZipListingThenTheBrowserAndTheFatalEnding)
               "    900 DeflatN     495  45%  03-15-94  14:07  0a1b2c3d --w-  README.TXT   ");
     EXPECT_EQ(dump_row(r.out / "listing.json", 10).substr(0, 26), " Press any key to quit... ");
 
+    // A damaged archive gets its error line, and the usual key brings the browser back.
     TempDir bad_dir, bad_out;
     bad_dir.write("BAD.ZIP", "this is no archive at all");
-    BrowserView bad = open_in_browser(bad_dir, bad_out, {});
-    EXPECT_EQ(bad.run.exit_code, 254);
-    EXPECT_NE(bad.run.console.find("Error - Corrupted or Not a ZIP File."), std::string::npos);
+    BrowserView bad = open_in_browser(bad_dir, bad_out, {"dump error.json", "key Space", "idle", "dump back.json"});
+    EXPECT_EQ(bad.run.exit_code, 0);
+    EXPECT_EQ(dump_row(bad.out / "error.json", 3).substr(0, 36), "Error - Corrupted or Not a ZIP File.");
+    EXPECT_EQ(dump_row(bad.out / "error.json", 6).substr(0, 26), " Press any key to quit... ");
+    EXPECT_NE(dump_row(bad.out / "back.json", 25).find("BAD.ZIP"), std::string::npos);
 }
 
 TEST(ViewersHeadless, ZipListingAfterAMaskChangeIsLightGreyOnBlack)
