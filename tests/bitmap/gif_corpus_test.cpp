@@ -59,60 +59,58 @@ bool extension_before_image(const std::vector<uint8_t>& bytes)
 
 TEST(GifCorpus, EveryFileDecodesWithoutAFault)
 {
-    auto files = qmtest::corpus_files("gif");
+    const auto files = qmtest::corpus_files("gif");
     if (files.empty())
-        GTEST_SKIP() << "no corpus";
-    int shown = 0, shown_past_extensions = 0;
+        GTEST_SKIP() << "no GIF corpus at " << qmtest::corpus_dir();
+    int shown = 0;
     for (const auto& f : files) {
         SCOPED_TRACE(f.filename().string());
-        const auto bytes = qmtest::read_bytes(f);
-        auto pic = decode_file(bytes);
+        auto pic = decode_file(qmtest::read_bytes(f));
         EXPECT_TRUE(pic->header_result == 0 || pic->header_result == gif_result::NOT_GIF ||
                     pic->header_result == gif_result::NO_IMAGE_SEPARATOR ||
                     pic->header_result == gif_result::NO_IMAGE || pic->header_result == gif_result::UNEXPECTED_END);
         shown += pic->header_result == 0;
-        shown_past_extensions += pic->header_result == 0 && extension_before_image(bytes);
     }
     EXPECT_GT(shown, 0);
-    std::cout << "[ corpus   ] " << shown << " of " << files.size() << " GIF files shown, " << shown_past_extensions
-              << " of them past extension blocks\n";
 }
 
-// Every picture the viewer shows is compared with ImageMagick's first frame, pixel for pixel at
-// the DAC's six bits. The test says how many it compared and why it left any out.
+// The corpus files compared with ImageMagick when this test was written, the 34 with extension
+// blocks before their image among them; fewer means a file the viewer showed before is now
+// refused or decoded differently.
+constexpr int GIF_FILES_COMPARED = 84;
+constexpr int GIF_FILES_COMPARED_PAST_EXTENSIONS = 34;
+
 TEST(GifCorpus, PixelsAgreeWithImageMagick)
 {
-    auto files = qmtest::corpus_files("gif");
+    const auto files = qmtest::corpus_files("gif");
     if (files.empty())
-        GTEST_SKIP() << "no corpus";
+        GTEST_SKIP() << "no GIF corpus at " << qmtest::corpus_dir();
     if (!qmtest::have_command("convert"))
-        GTEST_SKIP() << "ImageMagick not installed";
-    int compared = 0, compared_past_extensions = 0, with_extensions = 0;
-    std::vector<std::string> left_out;
+        GTEST_SKIP() << "ImageMagick's convert is not installed: nothing to compare with";
+    qmtest::CorpusTally tally;
+    int compared_past_extensions = 0;
     for (const auto& f : files) {
         SCOPED_TRACE(f.filename().string());
         const auto bytes = qmtest::read_bytes(f);
-        const bool extensions = extension_before_image(bytes);
-        with_extensions += extensions;
         auto pic = decode_file(bytes);
-        auto leave_out = [&](const std::string& why) { left_out.push_back(f.filename().string() + ": " + why); };
         if (pic->header_result != 0) {
-            leave_out("not shown, code " + std::to_string(pic->header_result));
+            tally.left_out(f, "the header stage refuses it with code " + std::to_string(pic->header_result));
             continue;
         }
         if (pic->width > GIF_ROW_BUFFER_PIXELS) {
-            leave_out("wider than the screen's rows");
+            tally.left_out(f, std::to_string(pic->width) + " pixels wide, more than a row buffer holds");
             continue;
         }
         bool ok = false;
         auto rgb = qmtest::run_capture("convert " + qmtest::shell_quote(f.string() + "[0]") +
-                                         " +repage -depth 8 rgb:- 2>/dev/null", &ok);
+                                           " +repage -depth 8 rgb:- 2>/dev/null", &ok);
         if (!ok) {
-            leave_out("ImageMagick cannot read it");
+            tally.left_out(f, "ImageMagick cannot read it");
             continue;
         }
         if (rgb.size() != size_t{pic->width} * pic->height * 3) {
-            leave_out("ImageMagick's first frame is not the image's size");
+            tally.left_out(f, "ImageMagick's first frame is not the image's " + std::to_string(pic->width) +
+                                  " x " + std::to_string(pic->height));
             continue;
         }
         if (pic->result == 0 || pic->result == gif_result::TABLE_FULL) {
@@ -130,18 +128,13 @@ TEST(GifCorpus, PixelsAgreeWithImageMagick)
             }
         }
         EXPECT_EQ(mismatches, 0);
-        ++compared;
-        compared_past_extensions += extensions;
+        tally.compared(f);
+        compared_past_extensions += extension_before_image(bytes);
     }
-    std::cout << "[ corpus   ] compared " << compared << " of " << files.size() << " GIF files with ImageMagick, "
-              << compared_past_extensions << " of the " << with_extensions
-              << " with extension blocks before their image; left out " << left_out.size() << "\n";
-    for (const std::string& why : left_out)
-        std::cout << "[ corpus   ]   " << why << "\n";
-    EXPECT_GT(compared, 0);
-    if (with_extensions > 0) {
-        EXPECT_GT(compared_past_extensions, 0);
-    }
+    std::cout << tally.report() << "(" << compared_past_extensions
+              << " of those compared have extension blocks before their image)\n";
+    EXPECT_GE(tally.compared_count(), GIF_FILES_COMPARED) << tally.report();
+    EXPECT_GE(compared_past_extensions, GIF_FILES_COMPARED_PAST_EXTENSIONS);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <sstream>
 
 #include "support/corpus.h"
@@ -307,26 +308,42 @@ void expect_agrees_with_python(const std::filesystem::path& path, const Listing&
     }
 }
 
-TEST(ZipCorpus, ListingsAgreeWithPythonZipfile)
+TEST(ZipCorpus, EveryArchiveIsListed)
 {
-    auto files = qmtest::corpus_files("zip");
+    const auto files = qmtest::corpus_files("zip");
     if (files.empty())
-        GTEST_SKIP() << "no corpus";
-    const bool python = qmtest::have_command("python3");
-    int compared = 0;
+        GTEST_SKIP() << "no ZIP corpus at " << qmtest::corpus_dir();
     for (const auto& path : files) {
         SCOPED_TRACE(path.filename().string());
         Listing l = list(qmtest::read_bytes(path));
-        ASSERT_EQ(l.status, ZipListStatus::listed);
-        ASSERT_GE(l.lines.size(), 4u);
-        if (!python)
+        EXPECT_EQ(l.status, ZipListStatus::listed);
+        EXPECT_GE(l.lines.size(), 4u);
+    }
+}
+
+// Every archive of the corpus is compared; fewer means one is no longer listed whole.
+constexpr int ZIP_FILES_COMPARED = 15;
+
+TEST(ZipCorpus, ListingsAgreeWithPythonZipfile)
+{
+    const auto files = qmtest::corpus_files("zip");
+    if (files.empty())
+        GTEST_SKIP() << "no ZIP corpus at " << qmtest::corpus_dir();
+    if (!qmtest::have_command("python3"))
+        GTEST_SKIP() << "python3 is not installed: no zipfile module to compare with";
+    qmtest::CorpusTally tally;
+    for (const auto& path : files) {
+        SCOPED_TRACE(path.filename().string());
+        Listing l = list(qmtest::read_bytes(path));
+        if (l.status != ZipListStatus::listed || l.lines.size() < 4) {
+            tally.left_out(path, "not listed");
             continue;
+        }
         expect_agrees_with_python(path, l);
-        ++compared;
+        tally.compared(path);
     }
-    if (python) {
-        EXPECT_GT(compared, 0);
-    }
+    std::cout << tally.report();
+    EXPECT_GE(tally.compared_count(), ZIP_FILES_COMPARED) << tally.report();
 }
 
 // Archives as a streaming writer and a self-extractor's builder make them: Python's zipfile
