@@ -17,8 +17,15 @@ struct Options {
     bool fullscreen = false;
     bool help = false;
     bool version = false;
+    bool render = false;    // --render: PNGs of the files in `paths`, no screen
+    std::string out_dir;    // --out: where the PNGs go; empty: beside each file
+    int jobs = 0;           // --jobs: render workers; 0: one per core
     pc::Profile profile;
     std::vector<std::string> program_params;
+    // Host files and directories named on the command line (see start_path.h for the rule).
+    std::vector<std::string> paths;
+    // Filled from `paths` for a viewing run: the host file to open at once, in `dir`.
+    std::string start_file;
 };
 
 // Fills `out` from argv; returns an empty string or the message for a bad option.
