@@ -29,6 +29,7 @@ struct HeadlessSetup {
     std::string script;                  // script text
     std::filesystem::path dir;           // start directory; empty: a fresh empty one
     std::filesystem::path audio;         // "--audio=" WAV file; empty: no sound recorded
+    std::string open;                    // host name of a file in `dir` to open at start
 };
 
 HeadlessRun run_headless(const HeadlessSetup& setup);
