@@ -4,9 +4,11 @@
 
 #include <memory>
 
-#include "bitmap/corpus_support.h"
 #include "bitmap/gif_header.h"
 #include "bitmap/gif_lzw.h"
+#include "support/corpus.h"
+#include "support/files.h"
+#include "support/program_process.h"
 
 namespace qm {
 namespace {
@@ -45,13 +47,13 @@ std::unique_ptr<Picture> decode_file(const std::vector<uint8_t>& bytes)
 
 TEST(GifCorpus, EveryFileDecodesWithoutAFault)
 {
-    auto files = test::corpus_files("gif");
+    auto files = qmtest::corpus_files("gif");
     if (files.empty())
         GTEST_SKIP() << "no corpus";
     int shown = 0;
     for (const auto& f : files) {
         SCOPED_TRACE(f.filename().string());
-        auto pic = decode_file(test::read_file(f));
+        auto pic = decode_file(qmtest::read_bytes(f));
         EXPECT_TRUE(pic->header_result == 0 || pic->header_result == gif_result::NOT_GIF ||
                     pic->header_result == gif_result::NO_IMAGE_SEPARATOR);
         shown += pic->header_result == 0;
@@ -61,19 +63,19 @@ TEST(GifCorpus, EveryFileDecodesWithoutAFault)
 
 TEST(GifCorpus, PixelsAgreeWithImageMagick)
 {
-    auto files = test::corpus_files("gif");
+    auto files = qmtest::corpus_files("gif");
     if (files.empty())
         GTEST_SKIP() << "no corpus";
-    if (!test::have_tool("convert"))
+    if (!qmtest::have_command("convert"))
         GTEST_SKIP() << "ImageMagick not installed";
     int compared = 0;
     for (const auto& f : files) {
         SCOPED_TRACE(f.filename().string());
-        auto pic = decode_file(test::read_file(f));
+        auto pic = decode_file(qmtest::read_bytes(f));
         if (pic->header_result != 0 || pic->width > GIF_ROW_BUFFER_PIXELS)
             continue;
         bool ok = false;
-        auto rgb = test::run_capture("convert " + test::shell_quote(f.string() + "[0]") +
+        auto rgb = qmtest::run_capture("convert " + qmtest::shell_quote(f.string() + "[0]") +
                                          " +repage -depth 8 rgb:- 2>/dev/null", &ok);
         if (!ok || rgb.size() != size_t{pic->width} * pic->height * 3)
             continue;

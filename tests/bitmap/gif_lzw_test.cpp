@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <random>
 
 #include "bitmap/gif_fixture.h"
+#include "support/random_pixels.h"
 
 namespace qm {
 namespace {
 
+using qmtest::random_pixels;
 using test::CodePacker;
 using test::lzw_encode;
 
@@ -37,15 +38,6 @@ std::vector<uint8_t> flatten(const Decoded& d)
     for (const auto& row : d.pixels)
         all.insert(all.end(), row.begin(), row.end());
     return all;
-}
-
-std::vector<uint8_t> random_pixels(size_t n, int colours, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::vector<uint8_t> px(n);
-    for (auto& p : px)
-        p = static_cast<uint8_t>(rng() % static_cast<unsigned>(colours));
-    return px;
 }
 
 TEST(GifLzw, LiteralsAndNewEntriesMakeTheRows)

@@ -5,18 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <random>
 
-#include "bitmap/corpus_support.h"
 #include "bitmap/gif_fixture.h"
 #include "bitmap/gif_header.h"
 #include "pc/video/vga_palettes.h"
+#include "support/corpus.h"
+#include "support/files.h"
 #include "support/machine_fixture.h"
+#include "support/random_pixels.h"
 
 namespace qm {
 namespace {
 
 using qmtest::MachineFixture;
+using qmtest::random_pixels;
 using test::GifFileSpec;
 using test::lzw_encode;
 using test::make_gif;
@@ -24,15 +26,6 @@ using test::make_gif;
 std::string as_string(const std::vector<uint8_t>& bytes)
 {
     return {bytes.begin(), bytes.end()};
-}
-
-std::vector<uint8_t> random_pixels(size_t n, int colours, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::vector<uint8_t> px(n);
-    for (auto& p : px)
-        p = static_cast<uint8_t>(rng() % static_cast<unsigned>(colours));
-    return px;
 }
 
 // Four colours with distinct channels, so that swapped channels show.
@@ -251,13 +244,13 @@ TEST(GifView, FullTableWarnsAfterDrawingThePicture)
 
 TEST(GifView, EveryCorpusFileViewsWithoutAFault)
 {
-    auto files = test::corpus_files("gif");
+    auto files = qmtest::corpus_files("gif");
     if (files.empty())
         GTEST_SKIP() << "no corpus";
     MachineFixture f;
     for (const auto& path : files) {
         SCOPED_TRACE(path.filename().string());
-        f.dir.write("VIEW.GIF", as_string(test::read_file(path)));
+        f.dir.write("VIEW.GIF", as_string(qmtest::read_bytes(path)));
         gif_view(*f.program, "VIEW.GIF");
         const uint8_t r = f.program->viewer_result;
         EXPECT_TRUE(r == 0 || (r >= 2 && r <= 9)) << int{r};

@@ -8,8 +8,10 @@
 #include <memory>
 #include <set>
 
-#include "bitmap/corpus_support.h"
+#include "support/corpus.h"
+#include "support/files.h"
 #include "support/machine_fixture.h"
+#include "support/program_process.h"
 
 namespace qm {
 namespace {
@@ -260,22 +262,22 @@ size_t rows_before_split_run(const std::vector<uint8_t>& bytes, const PcxHeader&
 
 TEST(PcxCorpus, EveryFileViewsAndAgreesWithImageMagick)
 {
-    auto files = test::corpus_files("pcx");
+    auto files = qmtest::corpus_files("pcx");
     if (files.empty())
         GTEST_SKIP() << "no corpus";
-    const bool magick = test::have_tool("convert");
+    const bool magick = qmtest::have_command("convert");
     int compared = 0;
     for (const auto& path : files) {
         SCOPED_TRACE(path.filename().string());
         MachineFixture f;
-        std::vector<uint8_t> bytes = test::read_file(path);
+        std::vector<uint8_t> bytes = qmtest::read_bytes(path);
         uint8_t r = view(f, bytes);
         EXPECT_LE(r, 2);
         if (r != 0 || !magick)
             continue;
         PcxHeader h = parse_pcx_header(bytes);
         bool ok = false;
-        auto rgb = test::run_capture("convert " + test::shell_quote(path.string()) + " -depth 8 rgb:- 2>/dev/null", &ok);
+        auto rgb = qmtest::run_capture("convert " + qmtest::shell_quote(path.string()) + " -depth 8 rgb:- 2>/dev/null", &ok);
         const size_t w = size_t{h.x_max} - h.x_min + 1;
         const size_t rows = size_t{h.y_max} - h.y_min + 1;
         if (!ok || rgb.size() != w * rows * 3)

@@ -3,9 +3,9 @@
 
 #include <filesystem>
 
-#include "bitmap/corpus_support.h"
 #include "bitmap/gif_view.h"
 #include "bitmap/pcx_view.h"
+#include "support/files.h"
 #include "support/machine_fixture.h"
 #include "zip/zip_list.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 std::string sample(const std::string& name)
 {
-    auto bytes = test::read_file(std::filesystem::path(QM_SOURCE_DIR) / "samples" / name);
+    auto bytes = qmtest::read_bytes(std::filesystem::path(QM_SOURCE_DIR) / "samples" / name);
     return {bytes.begin(), bytes.end()};
 }
 

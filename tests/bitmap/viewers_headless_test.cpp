@@ -3,51 +3,34 @@
 // and the lister's fatal ending.
 #include <gtest/gtest.h>
 
-#include <png.h>
-
-#include <fstream>
 #include <random>
-#include <sstream>
 
 #include "bitmap/gif_fixture.h"
+#include "support/files.h"
 #include "support/headless_run.h"
+#include "support/png_file.h"
 #include "zip/zip_fixture.h"
 
 namespace qm {
 namespace {
 
 using qmtest::HeadlessRun;
+using qmtest::Picture;
 using qmtest::TempDir;
 
-struct Png {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    const uint8_t* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-};
-
-Png read_png(const std::filesystem::path& path)
+// A snapshot's pixels; an empty picture when it is missing.
+Picture snapshot(const std::filesystem::path& path)
 {
-    Png p;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return p;
-    image.format = PNG_FORMAT_RGB;
-    p.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, p.rgb.data(), 0, nullptr)) {
-        p.width = static_cast<int>(image.width);
-        p.height = static_cast<int>(image.height);
-    }
-    return p;
+    return qmtest::read_png(path).value_or(Picture{});
 }
+
+uint8_t red(uint32_t rgb) { return static_cast<uint8_t>(rgb >> 16); }
+uint8_t green(uint32_t rgb) { return static_cast<uint8_t>(rgb >> 8); }
 
 // Row `row` (from 1) of the text memory in a dump.
 std::string dump_row(const std::filesystem::path& path, int row)
 {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string json = ss.str();
+    const std::string json = qmtest::read_text(path);
     size_t at = json.find("\"vram_text\": \"") + 14 + static_cast<size_t>(row - 1) * 320;
     std::string text;
     for (size_t i = at; i < at + 320; i += 4)
@@ -108,17 +91,17 @@ TEST(ViewersHeadless, GifIsShownUntilAKeyThenTheBrowserReturns)
     dir.write("PIC.GIF", bytes(gif_of(320, 200, px)));
     BrowserView r = open_in_browser(dir, out, {"snap shown.png", "key Space", "idle", "dump back.json"});
     ASSERT_EQ(r.run.exit_code, 0);
-    Png snap = read_png(r.out / "shown.png");
+    const Picture snap = snapshot(r.out / "shown.png");
     ASSERT_EQ(snap.width, 640);  // mode 100h
     ASSERT_EQ(snap.height, 400);
     for (int y = 0; y < 200; y += 13)
         for (int x = 0; x < 320; x += 11) {
             const uint8_t index = px[static_cast<size_t>(y) * 320 + x];
-            const uint8_t* c = snap.at(x, y);
+            const uint32_t c = snap.at(x, y);
             // 8-bit colours at the DAC's six bits, widened again as a VGA does.
             const uint8_t r6 = index >> 2, g6 = static_cast<uint8_t>(255 - index) >> 2;
-            ASSERT_EQ(c[0], (r6 << 2) | (r6 >> 4)) << x << "," << y;
-            ASSERT_EQ(c[1], (g6 << 2) | (g6 >> 4)) << x << "," << y;
+            ASSERT_EQ(red(c), (r6 << 2) | (r6 >> 4)) << x << "," << y;
+            ASSERT_EQ(green(c), (g6 << 2) | (g6 >> 4)) << x << "," << y;
         }
     // One key brings the browser back, its selection line on row 25 and no message.
     EXPECT_NE(dump_row(r.out / "back.json", 25).find("PIC.GIF"), std::string::npos);
@@ -155,7 +138,7 @@ TEST(ViewersHeadless, GifMessagesAndTheirKeyWaits)
         BrowserView r = open_in_browser(dir, out, steps, c.machine);
         ASSERT_EQ(r.run.exit_code, 0);
         if (c.keys_before_message) {
-            EXPECT_EQ(read_png(r.out / "shown.png").width, 640);
+            EXPECT_EQ(snapshot(r.out / "shown.png").width, 640);
         }
         EXPECT_NE(dump_row(r.out / "message.json", 25).find(c.message), std::string::npos)
             << dump_row(r.out / "message.json", 25);
@@ -189,13 +172,13 @@ TEST(ViewersHeadless, PcxIsShownInMode13h)
     dir.write("PIC.PCX", bytes(f));
     BrowserView r = open_in_browser(dir, out, {"snap shown.png", "key Space", "idle", "dump back.json"});
     ASSERT_EQ(r.run.exit_code, 0);
-    Png snap = read_png(r.out / "shown.png");
+    const Picture snap = snapshot(r.out / "shown.png");
     ASSERT_EQ(snap.width, 320);
     ASSERT_EQ(snap.height, 200);
     const uint8_t r6 = 150 >> 2;
-    EXPECT_EQ(snap.at(10, 150)[0], (r6 << 2) | (r6 >> 4));  // colour 150 in row 150
-    EXPECT_EQ(snap.at(10, 150)[1], 0);
-    EXPECT_EQ(snap.at(45, 150)[0], 255);  // colour 255: 63 widened
+    EXPECT_EQ(red(snap.at(10, 150)), (r6 << 2) | (r6 >> 4));  // colour 150 in row 150
+    EXPECT_EQ(green(snap.at(10, 150)), 0);
+    EXPECT_EQ(red(snap.at(45, 150)), 255);  // colour 255: 63 widened
 }
 
 TEST(ViewersHeadless, ZipListingThenTheBrowserAndTheFatalEnding)

@@ -1,21 +1,14 @@
 // The headless front end: the script, the dump's fields, the snapshot, the spent-script stop.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "host/headless/script.h"
+#include "support/files.h"
 #include "support/headless_run.h"
 
 namespace {
 
-std::string read_file(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using qmtest::read_text;
 
 TEST(HeadlessScript, KeyNamesBecomeBiosEntries)
 {
@@ -55,7 +48,7 @@ TEST(Headless, DumpHasTheDocumentedFields)
          .params = {"/?"},
          .script = "idle\ndump " + dump.string() + "\nsnap " + snap.string() + "\nkey Enter\n"});
     EXPECT_EQ(run.exit_code, 0);
-    std::string json = read_file(dump);
+    std::string json = read_text(dump);
     for (const char* field : {"\"mode\": 3", "\"text\": [", "\"attr\": [", "\"cursor\": [",
                               "\"display_start\": 0", "\"preset_row_scan\": 0",
                               "\"line_compare\": 1023", "\"dac\": \"", "\"frame\": ", "\"vram_text\": \""})
@@ -63,7 +56,7 @@ TEST(Headless, DumpHasTheDocumentedFields)
     // The Windows warning waits for a key: the dump shows its second line on the screen.
     EXPECT_NE(json.find("\"                   if not already in it, then press any key to continue.."),
               std::string::npos);
-    std::string png = read_file(snap);
+    std::string png = read_text(snap);
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
     auto be32 = [&](size_t at) {
@@ -91,7 +84,7 @@ TEST(Headless, WaitCountsFrames)
     auto run = qmtest::run_headless({.machine = "os=windows",
                                      .params = {"/?"},
                                      .script = "wait 70\ndump " + dump.string() + "\nkey Enter\n"});
-    std::string json = read_file(dump);
+    std::string json = read_text(dump);
     EXPECT_NE(json.find("\"frame\": 70,"), std::string::npos);
 }
 

@@ -7,27 +7,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
+#include "support/files.h"
 #include "support/headless_run.h"
 #include "support/program_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using qmtest::read_text;
 using qmtest::run_command;
 using qmtest::wait_until;
-
-std::string read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class TmuxSession {
 public:
@@ -86,8 +78,8 @@ TEST(TerminalTmux, ProgramScreenOnTheAlternateScreenLogAndClosingLinesOnTheNorma
             << tmux.capture();
     }
     ASSERT_TRUE(wait_until([&] { return fs::exists(d / "after") && fs::file_size(d / "after") > 0; }, 10));
-    EXPECT_EQ(read_file(exit_file), "0\n");
-    EXPECT_EQ(read_file(d / "before"), read_file(d / "after")) << "terminal modes changed";
+    EXPECT_EQ(read_text(exit_file), "0\n");
+    EXPECT_EQ(read_text(d / "before"), read_text(d / "after")) << "terminal modes changed";
     EXPECT_EQ(tmux.flag("alternate_on"), "0");
     EXPECT_EQ(tmux.flag("cursor_flag"), "1");
     EXPECT_EQ(tmux.flag("mouse_any_flag"), "0");

@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
+#include "support/files.h"
 #include "support/headless_run.h"
 
 namespace {
@@ -19,12 +18,6 @@ uint16_t le16(const std::vector<uint8_t>& b, size_t at)
     return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
 }
 
-std::vector<uint8_t> read_all(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(WavWriter, HeaderDescribes16BitPcmAndItsLength)
 {
     qmtest::TempDir dir;
@@ -35,7 +28,7 @@ TEST(WavWriter, HeaderDescribes16BitPcmAndItsLength)
     wav.write(frames, 2);
     wav.write(frames + 4, 1);
     ASSERT_TRUE(wav.close());
-    const auto b = read_all(path);
+    const auto b = qmtest::read_bytes(path);
     ASSERT_EQ(b.size(), 44u + 12u);
     EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
     EXPECT_EQ(le32(b, 4), 36u + 12u);

@@ -1,27 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "host/headless/headless_host.h"
 #include "pc/machine.h"
 #include "rip/rip_view.h"
 #include "shell/program.h"
+#include "support/corpus.h"
 
 namespace {
-
-std::filesystem::path corpus_dir()
-{
-    if (const char* dir = std::getenv("QM_CORPUS_DIR"))
-        return dir;
-    return QM_CORPUS_DIR;
-}
 
 // Every RIP file that others made opens, draws and returns to text mode: no crash, no hang,
 // no sanitizer report, nothing ending the program.
 TEST(RipCorpus, EveryFileDrawsAndReturns)
 {
-    std::filesystem::path dir = corpus_dir() / "rip";
+    const std::filesystem::path dir = qmtest::corpus_dir() / "rip";
     if (!std::filesystem::is_directory(dir))
         GTEST_SKIP() << "no corpus at " << dir;
     host::HeadlessHost front({}, [](std::string_view) {}, [](std::string_view) {});

@@ -2,13 +2,15 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "pc/machine.h"
 #include "rip/rip_view.h"
+#include "support/files.h"
 #include "support/machine_fixture.h"
 
 namespace {
+
+using qmtest::read_text;
 
 // A picture as one hexadecimal digit a pixel (its colour number), one line a row.
 std::string picture(const pc::Machine& machine, int width, int height)
@@ -20,14 +22,6 @@ std::string picture(const pc::Machine& machine, int width, int height)
         out += '\n';
     }
     return out;
-}
-
-std::string read_text(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // Draws a fixture and compares the top left of the screen with its golden picture. With

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 
 #include "pc/machine.h"
 #include "rip/rip_view.h"
+#include "support/files.h"
 #include "support/headless_run.h"
 #include "support/machine_fixture.h"
+#include "support/png_file.h"
 
 namespace {
 
@@ -145,12 +146,6 @@ TEST(RipView, IconFilesAreReadFromTheCurrentDirectory)
     EXPECT_GT(lit, 10);
 }
 
-std::string read_file(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The whole program: the browser opens the RIP file, the picture shows at 640 x 480 until a
 // key, and the browser comes back in text mode.
 TEST(RipView, TheBrowserOpensARipFileAndSnapShowsIt)
@@ -167,16 +162,12 @@ TEST(RipView, TheBrowserOpensARipFileAndSnapShowsIt)
                                                after + "\nkey Esc\n",
                                      .dir = dir.path()});
     EXPECT_EQ(run.exit_code, 0) << run.errors;
-    std::string png = read_file(snap);
-    ASSERT_GT(png.size(), 24u);
-    auto be32 = [&](size_t at) {
-        return (uint8_t(png[at]) << 24) | (uint8_t(png[at + 1]) << 16) | (uint8_t(png[at + 2]) << 8) |
-               uint8_t(png[at + 3]);
-    };
-    EXPECT_EQ(be32(16), 640);
-    EXPECT_EQ(be32(20), 480);
-    EXPECT_NE(read_file(during).find("\"mode\": 18"), std::string::npos);
-    EXPECT_NE(read_file(after).find("\"mode\": 3"), std::string::npos);
+    const auto png = qmtest::read_png(snap);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->width, 640);
+    EXPECT_EQ(png->height, 480);
+    EXPECT_NE(qmtest::read_text(during).find("\"mode\": 18"), std::string::npos);
+    EXPECT_NE(qmtest::read_text(after).find("\"mode\": 3"), std::string::npos);
 }
 
 }  // namespace

@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "browser/browser_state.h"
 #include "console/console.h"
 #include "host/headless/headless_host.h"
 #include "pc/machine.h"
 #include "shell/run_browser.h"
+#include "support/files.h"
 #include "support/headless_run.h"
 
 namespace {
@@ -29,10 +28,7 @@ struct Screen {
 
     static Screen from_dump(const std::filesystem::path& path)
     {
-        std::ifstream in(path);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        const std::string json = ss.str();
+        const std::string json = qmtest::read_text(path);
         Screen s;
         auto field = [&](const std::string& name) { return json.find("\"" + name + "\": ") + name.size() + 4; };
         size_t at = field("vram_text") + 1;

@@ -2,23 +2,20 @@
 // machine, and the headless recorder hears them on the virtual clock.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "host/headless/audio_recorder.h"
 #include "pc/clock.h"
 #include "pc/sound/sound_test_util.h"
+#include "support/files.h"
 #include "support/machine_fixture.h"
 
 namespace {
 
 std::vector<int16_t> left_channel(const std::filesystem::path& wav)
 {
-    std::ifstream in(wav, std::ios::binary);
-    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<uint8_t> bytes = qmtest::read_bytes(wav);
     std::vector<int16_t> left;
     for (size_t i = 44; i + 3 < bytes.size(); i += 4)
-        left.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | bytes[i + 1] << 8));
+        left.push_back(static_cast<int16_t>(bytes[i] | bytes[i + 1] << 8));
     return left;
 }
 

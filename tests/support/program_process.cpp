@@ -35,6 +35,33 @@ std::string run_command(const std::string& command)
     return out;
 }
 
+std::vector<uint8_t> run_capture(const std::string& command, bool* ok)
+{
+    std::vector<uint8_t> out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        if (ok)
+            *ok = false;
+        return out;
+    }
+    char buffer[65536];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.insert(out.end(), buffer, buffer + n);
+    const int status = pclose(pipe);
+    if (ok)
+        *ok = status == 0;
+    return out;
+}
+
+std::string shell_quote(const std::string& s)
+{
+    std::string quoted = "'";
+    for (char c : s)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 bool have_command(const std::string& name)
 {
     return std::system(("command -v " + name + " > /dev/null 2>&1").c_str()) == 0;

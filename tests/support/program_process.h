@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -17,6 +18,13 @@ std::filesystem::path qmorix_path();
 
 // Runs a shell command and gives back its standard output.
 std::string run_command(const std::string& command);
+
+// Runs a shell command and gives back its standard output as bytes; `ok` tells whether it
+// ended with status 0.
+std::vector<uint8_t> run_capture(const std::string& command, bool* ok = nullptr);
+
+// `s` quoted for a POSIX shell.
+std::string shell_quote(const std::string& s);
 
 // Whether the named program is on the PATH.
 bool have_command(const std::string& name);

@@ -3,20 +3,13 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <fstream>
 #include <sstream>
+
+#include "support/files.h"
 
 namespace qmtest {
 
 namespace fs = std::filesystem;
-
-std::string read_text(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 XvfbServer::XvfbServer(const fs::path& dir)
     : m_log(dir / "xvfb.log"),

@@ -7,21 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "support/png_file.h"
 #include "support/program_process.h"
 
 struct _XDisplay;  // Xlib's Display
 
 namespace qmtest {
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> rgb;  // 0xRRGGBB a pixel, rows top to bottom
-    uint32_t at(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
-};
-
-// The whole file; empty when it cannot be read.
-std::string read_text(const std::filesystem::path& path);
 
 class XvfbServer {
 public:

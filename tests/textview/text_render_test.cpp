@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/corpus.h"
+#include "support/files.h"
 #include "textview/ansi.h"
 #include "textview/text_file.h"
 #include "textview/text_view.h"
@@ -154,9 +155,8 @@ TEST(TextRender, WholeFileFixtures)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        std::ifstream in(std::filesystem::path(QM_FIXTURES_DIR) / "ans" / c.file, std::ios::binary);
-        ASSERT_TRUE(in);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string bytes = qmtest::read_text(std::filesystem::path(QM_FIXTURES_DIR) / "ans" / c.file);
+        ASSERT_FALSE(bytes.empty());
         Screen s;
         s.render(bytes);
         for (size_t r = 0; r < c.rows.size(); ++r)
@@ -175,9 +175,8 @@ TEST(TextRender, SamplesFitTheirSauceRows)
     };
     for (Case c : {Case{"QMTITLE.ANS", 25}, Case{"NIGHTSEA.ANS", 132}}) {
         SCOPED_TRACE(c.file);
-        std::ifstream in(std::filesystem::path(QM_SOURCE_DIR) / "samples" / c.file, std::ios::binary);
-        ASSERT_TRUE(in);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string bytes = qmtest::read_text(std::filesystem::path(QM_SOURCE_DIR) / "samples" / c.file);
+        ASSERT_FALSE(bytes.empty());
         Screen s;
         s.render(bytes);
         EXPECT_EQ(s.ansi.max_row, c.rows);
@@ -274,16 +273,13 @@ TEST(TextRender, LongLastChunkCarriesMaxRowPastTheScreenWithoutWritingPastIt)
 
 TEST(TextRender, EveryCorpusFileStaysInsideTheScreen)
 {
-    const std::filesystem::path dir = std::filesystem::path(QM_CORPUS_DIR) / "ans";
-    if (!std::filesystem::is_directory(dir))
-        GTEST_SKIP() << "no corpus at " << dir;
+    const std::vector<std::filesystem::path> corpus = qmtest::corpus_files("ans");
+    if (corpus.empty())
+        GTEST_SKIP() << "no ANSI corpus at " << qmtest::corpus_dir();
     int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        if (!entry.is_regular_file())
-            continue;
-        SCOPED_TRACE(entry.path().string());
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const auto& path : corpus) {
+        SCOPED_TRACE(path.string());
+        const std::string bytes = qmtest::read_text(path);
         // As the viewer renders it...
         Screen viewer;
         viewer.render(bytes);

@@ -8,8 +8,10 @@
 
 #include <sstream>
 
-#include "bitmap/corpus_support.h"
+#include "support/corpus.h"
+#include "support/files.h"
 #include "support/machine_fixture.h"
+#include "support/program_process.h"
 #include "zip/zip_fixture.h"
 #include "zip/zip_text.h"
 
@@ -225,14 +227,14 @@ TEST(ZipList, FatalEndingsHaveTheirExitCodes)
 
 TEST(ZipCorpus, ListingsAgreeWithPythonZipfile)
 {
-    auto files = test::corpus_files("zip");
+    auto files = qmtest::corpus_files("zip");
     if (files.empty())
         GTEST_SKIP() << "no corpus";
-    const bool python = test::have_tool("python3");
+    const bool python = qmtest::have_command("python3");
     int compared = 0;
     for (const auto& path : files) {
         SCOPED_TRACE(path.filename().string());
-        Listing l = list(test::read_file(path));
+        Listing l = list(qmtest::read_bytes(path));
         // None of these archives leaves its sizes to data descriptors or carries a program
         // before its first header, so every one is listed.
         ASSERT_EQ(l.status, ZipListStatus::listed);
@@ -246,7 +248,7 @@ TEST(ZipCorpus, ListingsAgreeWithPythonZipfile)
             " n=i.filename.encode('utf-8' if i.flag_bits & 0x800 else 'cp437')\n"
             " print(i.file_size, i.compress_size, '%08x' % i.CRC, n.hex())\n";
         bool ok = false;
-        auto out = test::run_capture("python3 -c " + test::shell_quote(script) + " " + test::shell_quote(path.string()), &ok);
+        auto out = qmtest::run_capture("python3 -c " + qmtest::shell_quote(script) + " " + qmtest::shell_quote(path.string()), &ok);
         ASSERT_TRUE(ok);
         std::istringstream in(std::string(out.begin(), out.end()));
         std::vector<std::string> members;

@@ -3,7 +3,6 @@
 // front end snaps of the same state, scaled the way the window scales, and the window
 // manager's close request ending the run.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "host/window/window_host.h"
+#include "support/files.h"
 #include "support/headless_run.h"
 #include "support/program_process.h"
 #include "support/xvfb_server.h"
@@ -21,23 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using qmtest::Picture;
+using qmtest::read_png;
 using qmtest::read_text;
-
-std::optional<Picture> read_png(const fs::path& path)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return std::nullopt;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr))
-        return std::nullopt;
-    Picture p{static_cast<int>(image.width), static_cast<int>(image.height), {}};
-    for (size_t i = 0; i + 2 < bytes.size(); i += 3)
-        p.rgb.push_back(uint32_t{bytes[i]} << 16 | uint32_t{bytes[i + 1]} << 8 | bytes[i + 2]);
-    return p;
-}
 
 // The mode's own pixels as the window shows them: the 4:3 picture area, black around it.
 // Whole-pixel scaling takes the source pixel under each window pixel's centre; smooth scaling
