@@ -38,7 +38,8 @@ void view_text(Program& program, const std::string& full_name);
 void render_file(Program& program, const std::string& full_name);
 
 // Collects the next chunk: bytes up to and including a blank or an "m", or up to the next CR or
-// the end of the file; at least one byte. Form feeds are dropped, and so is every byte past the
+// the end of the file; at least one byte when the file is not at its end (the only time the
+// viewer calls it). Form feeds are dropped, and so is every byte past the
 // 255th. Returns the chunk's length.
 size_t read_text_chunk(TextFile& file, std::span<uint8_t, TEXT_VIEW_CHUNK_BYTES> chunk);
 

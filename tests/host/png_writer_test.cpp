@@ -8,8 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host/png_reader.h"
+#include "support/files.h"
 #include "support/headless_run.h"
+#include "support/png_file.h"
 
 namespace {
 
@@ -28,10 +29,16 @@ pc::Frame test_frame(int width, int height, int colours)
     return f;
 }
 
-std::string read_all(const fs::path& p)
+// The frame's colours through its DAC, 0xRRGGBB a pixel.
+std::vector<uint32_t> colours_of(const pc::Frame& frame)
 {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<uint32_t> out;
+    for (uint8_t index : frame.pixels) {
+        const size_t at = size_t{index} * 3;
+        out.push_back(uint32_t{pc::Frame::expand6(frame.dac[at])} << 16 |
+                      uint32_t{pc::Frame::expand6(frame.dac[at + 1])} << 8 | pc::Frame::expand6(frame.dac[at + 2]));
+    }
+    return out;
 }
 
 TEST(PngWriter, DecodesToTheFramesColoursForEveryPaletteSize)
@@ -42,12 +49,13 @@ TEST(PngWriter, DecodesToTheFramesColoursForEveryPaletteSize)
         const pc::Frame frame = test_frame(w, h, colours);
         const fs::path path = dir.path() / "f.png";
         ASSERT_TRUE(host::write_png(path.string(), frame));
-        const qmtest::RgbImage back = qmtest::read_png_rgb(path.string());
-        EXPECT_EQ(back.width, w);
-        EXPECT_EQ(back.height, h);
-        EXPECT_TRUE(back.rgb == frame.to_rgb()) << w << "x" << h;
+        const auto back = qmtest::read_png(path);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->width, w);
+        EXPECT_EQ(back->height, h);
+        EXPECT_TRUE(back->rgb == colours_of(frame)) << w << "x" << h;
         // An 8-bit palette image (colour type 3) with a palette only as long as needed.
-        const std::string png = read_all(path);
+        const std::string png = qmtest::read_text(path);
         EXPECT_EQ(png[24], 8);
         EXPECT_EQ(png[25], 3);
         const size_t plte = png.find("PLTE");
@@ -66,8 +74,10 @@ TEST(PngWriter, ReplacesAFileOnlyWithACompleteOne)
     fs::create_hard_link(path, other_link);
     ASSERT_TRUE(host::write_png(path.string(), test_frame(8, 8, 4)));
     // A new file took the name: the old one, still reachable by its other link, is untouched.
-    EXPECT_EQ(read_all(other_link), "old");
-    EXPECT_EQ(qmtest::read_png_rgb(path.string()).width, 8);
+    EXPECT_EQ(qmtest::read_text(other_link), "old");
+    auto replaced = qmtest::read_png(path);
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(replaced->width, 8);
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir.path()))
         names.push_back(e.path().filename().string());

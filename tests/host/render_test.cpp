@@ -7,21 +7,37 @@
 #include <fstream>
 #include <regex>
 
-#include "bitmap/corpus_support.h"
-#include "host/png_reader.h"
-#include "host/render/render_host.h"
 #include "host/render/render_picture.h"
+#include "support/corpus.h"
+#include "support/files.h"
 #include "support/headless_run.h"
+#include "support/png_file.h"
 #include "support/program_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_all(const fs::path& p)
+// The frame's colours through its DAC, as a saved picture reads back.
+qmtest::Picture picture_of(const pc::Frame& frame)
 {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    qmtest::Picture p{frame.width, frame.height, {}};
+    const std::vector<uint8_t> rgb = frame.to_rgb();
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+        p.rgb.push_back(uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2]);
+    return p;
+}
+
+int png_height(const fs::path& path)
+{
+    auto picture = qmtest::read_png(path);
+    return picture ? picture->height : -1;
+}
+
+int png_width(const fs::path& path)
+{
+    auto picture = qmtest::read_png(path);
+    return picture ? picture->width : -1;
 }
 
 void write_all(const fs::path& p, const std::string& bytes)
@@ -44,17 +60,16 @@ std::string ansi_rows(int rows)
 
 // The cell under the text cursor, blanked in both pictures: a snap catches the cursor in
 // whatever phase of its blink the frame is, a rendered picture never shows it.
-void blank_cursor_cell(const std::string& dump, qmtest::RgbImage& a, qmtest::RgbImage& b)
+void blank_cursor_cell(const std::string& dump, qmtest::Picture& a, qmtest::Picture& b)
 {
     std::smatch m;
     if (!std::regex_search(dump, m, std::regex(R"("cursor": \[(\d+), (\d+), (\w+)\])")) || m[3] == "false")
         return;
     const int column = std::stoi(m[1]) - 1, row = std::stoi(m[2]) - 1;
-    for (qmtest::RgbImage* image : {&a, &b})
+    for (qmtest::Picture* image : {&a, &b})
         for (int y = row * 16; y < row * 16 + 16 && y < image->height; ++y)
             for (int x = column * 9; x < column * 9 + 9 && x < image->width; ++x)
-                for (int c = 0; c < 3; ++c)
-                    image->rgb[(static_cast<size_t>(y) * image->width + x) * 3 + c] = 0;
+                image->rgb[static_cast<size_t>(y) * image->width + x] = 0;
 }
 
 struct FormatCase {
@@ -82,7 +97,7 @@ TEST(Render, EachFormatsPictureIsTheScreenItsViewerShows)
         SCOPED_TRACE(c.name);
         qmtest::TempDir dir;
         if (c.corpus) {
-            const fs::path source = qm::test::corpus_dir() / c.corpus;
+            const fs::path source = qmtest::corpus_dir() / c.corpus;
             if (!fs::exists(source))
                 GTEST_SKIP() << "no corpus at " << source;
             fs::copy_file(source, dir.path() / c.name);
@@ -104,16 +119,18 @@ TEST(Render, EachFormatsPictureIsTheScreenItsViewerShows)
                                          .dir = dir.path(),
                                          .open = c.name});
         EXPECT_EQ(run.exit_code, 0) << run.errors;
-        qmtest::RgbImage shown = qmtest::read_png_rgb(snap.string());
-        qmtest::RgbImage rendered = qmtest::rgb_of(out.picture);
+        auto snapped = qmtest::read_png(snap);
+        ASSERT_TRUE(snapped);
+        qmtest::Picture shown = *snapped;
+        qmtest::Picture rendered = picture_of(out.picture);
         ASSERT_EQ(shown.width, rendered.width);
         const int lines = c.compare_lines < 0 ? shown.height : c.compare_lines;
         ASSERT_LE(lines, rendered.height);
         ASSERT_LE(lines, shown.height);
-        shown.rgb.resize(static_cast<size_t>(lines) * shown.width * 3);
+        shown.rgb.resize(static_cast<size_t>(lines) * shown.width);
         rendered.rgb.resize(shown.rgb.size());
         shown.height = rendered.height = lines;
-        blank_cursor_cell(read_all(dump), shown, rendered);
+        blank_cursor_cell(qmtest::read_text(dump), shown, rendered);
         EXPECT_TRUE(shown.rgb == rendered.rgb);
     }
 }
@@ -144,8 +161,8 @@ Ran run_qmorix(const std::string& arguments, const fs::path& scratch)
     const fs::path err = scratch / "stderr.txt", code = scratch / "code.txt";
     r.out = qmtest::run_command(qmtest::qmorix_path().string() + " " + arguments + " 2>" + err.string() +
                                 " </dev/null; echo $? >" + code.string());
-    r.err = read_all(err);
-    r.code = std::stoi("0" + read_all(code));
+    r.err = qmtest::read_text(err);
+    r.code = std::stoi("0" + qmtest::read_text(code));
     fs::remove(err);
     fs::remove(code);
     return r;
@@ -177,7 +194,7 @@ TEST(Render, ABatchGoesOnPastAFailingFileAndSaysSoInItsExitCode)
     // Nothing for the failed file, nothing but the pictures, nothing beside the art.
     EXPECT_EQ(names_in(out.path()), (std::vector<std::string>{"A.ANS.png", "B.ANS.png"}));
     EXPECT_EQ(names_in(art.path()), (std::vector<std::string>{"A.ANS", "B.ANS", "BAD.GIF", "OLD.PNG"}));
-    EXPECT_EQ(qmtest::read_png_rgb((out.path() / "B.ANS.png").string()).height, 30 * 16);
+    EXPECT_EQ(png_height(out.path() / "B.ANS.png"), 30 * 16);
 
     // Every file rendered: 0; the picture goes beside its file by default, replacing the old
     // one with a new file (the old one's other link keeps the old bytes).
@@ -186,8 +203,8 @@ TEST(Render, ABatchGoesOnPastAFailingFileAndSaysSoInItsExitCode)
     Ran one = run_qmorix("--render " + (art.path() / "A.ANS").string(), scratch.path());
     EXPECT_EQ(one.code, 0) << one.err;
     EXPECT_EQ(one.err, "");
-    EXPECT_EQ(read_all(scratch.path() / "kept"), "old");
-    EXPECT_EQ(qmtest::read_png_rgb((art.path() / "A.ANS.png").string()).width, 720);
+    EXPECT_EQ(qmtest::read_text(scratch.path() / "kept"), "old");
+    EXPECT_EQ(png_width(art.path() / "A.ANS.png"), 720);
 
     // A file that is not there fails like any other; nothing named at all is a usage error.
     Ran missing = run_qmorix("--render " + (art.path() / "NONE.ANS").string(), scratch.path());
