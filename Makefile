@@ -2,7 +2,7 @@
 JOBS ?= 2
 PACKAGES := g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libpng-dev libadplug-dev seabios \
             libgtest-dev googletest libgmock-dev xvfb xauth xdotool tmux imagemagick python3 \
-            libbenchmark-dev libgif-dev clang libclang-rt-14-dev
+            libbenchmark-dev libgif-dev clang libclang-rt-14-dev zlib1g-dev libbz2-dev zip unzip
 STAMP := build/.deps-ok
 
 .PHONY: all deps build debug asan run test bench fuzz clean
@@ -48,7 +48,10 @@ bench: build
 
 # Every parser's fuzz target, built with clang and run FUZZ_SECONDS each (longer by hand).
 FUZZ_SECONDS ?= 20
-FUZZ_TARGETS := qm_fuzz_ansi qm_fuzz_gif qm_fuzz_pcx qm_fuzz_zip qm_fuzz_rip
+FUZZ_TARGETS := qm_fuzz_ansi qm_fuzz_gif qm_fuzz_pcx qm_fuzz_zip qm_fuzz_rip \
+                qm_fuzz_unshrink qm_fuzz_unreduce qm_fuzz_explode qm_fuzz_pack \
+                qm_fuzz_textart_bin qm_fuzz_textart_xbin qm_fuzz_textart_adf qm_fuzz_textart_idf \
+                qm_fuzz_textart_tundra qm_fuzz_textart_codes
 fuzz: $(STAMP)
 	cmake -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DOPT_FUZZ=ON -DOPT_TESTS=OFF -DOPT_BENCH=OFF >/dev/null

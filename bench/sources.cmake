@@ -4,9 +4,11 @@ list(APPEND QM_BENCH_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/browser/scan_directory_bench.cpp
     ${CMAKE_CURRENT_LIST_DIR}/host/png_bench.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pc/dos_bench.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pc/unpack_bench.cpp
     ${CMAKE_CURRENT_LIST_DIR}/picture_scaler_bench.cpp
     ${CMAKE_CURRENT_LIST_DIR}/rip_bench.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sound_bench.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/textart/textart_bench.cpp
     ${CMAKE_CURRENT_LIST_DIR}/textview/ansi_bench.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window_frame_bench.cpp
 )

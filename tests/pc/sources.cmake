@@ -13,3 +13,4 @@ target_sources(qm_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/sound/opl_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sound/sound_test.cpp
 )
+include(${CMAKE_CURRENT_LIST_DIR}/pack/sources.cmake)

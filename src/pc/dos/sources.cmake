@@ -6,3 +6,4 @@ target_sources(qm_pc PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/short_names.cpp
     ${CMAKE_CURRENT_LIST_DIR}/wildcard.cpp
 )
+include(${CMAKE_CURRENT_LIST_DIR}/pack/sources.cmake)
