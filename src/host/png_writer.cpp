@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <png.h>
+#include <zlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,7 +23,33 @@ void append_bytes(png_structp png, png_bytep data, png_size_t length)
 
 void no_flush(png_structp) {}
 
+// The highest DAC index the frame uses; the palette needs the entries up to it.
+uint8_t highest_index(const pc::Frame& frame, size_t count)
+{
+    return count == 0 ? 0 : *std::max_element(frame.pixels.begin(), frame.pixels.begin() + static_cast<ptrdiff_t>(count));
+}
+
+// The 16-colour modes (text, 12h) reach the DAC through the attribute controller's palette,
+// whose entries are 6 bits: their frames use the first 64 DAC entries only.
+constexpr int SIXTEEN_COLOUR_ENTRIES = 64;
+constexpr int TEXT_LEVEL = 3;
+constexpr int PICTURE_LEVEL = 1;
+
 }  // namespace
+
+PngSettings png_settings_for(const pc::Frame& frame)
+{
+    const size_t count = std::min(frame.pixels.size(), static_cast<size_t>(std::max(frame.width, 0)) *
+                                                           static_cast<size_t>(std::max(frame.height, 0)));
+    if (highest_index(frame, count) < SIXTEEN_COLOUR_ENTRIES)
+        return {TEXT_LEVEL, Z_DEFAULT_STRATEGY, PNG_FILTER_NONE};
+    return {PICTURE_LEVEL, Z_RLE, PNG_FILTER_NONE};
+}
+
+std::vector<uint8_t> encode_png(const pc::Frame& frame)
+{
+    return encode_png(frame, png_settings_for(frame));
+}
 
 std::vector<uint8_t> encode_png(const pc::Frame& frame, const PngSettings& settings)
 {
@@ -48,7 +75,7 @@ std::vector<uint8_t> encode_png(const pc::Frame& frame, const PngSettings& setti
                  PNG_FILTER_TYPE_DEFAULT);
     // The palette holds the entries up to the highest index the frame uses: a text screen
     // needs 16 of the 256, and a shorter palette is a smaller file with the same pixels.
-    const uint8_t highest = *std::max_element(frame.pixels.begin(), frame.pixels.begin() + static_cast<ptrdiff_t>(count));
+    const uint8_t highest = highest_index(frame, count);
     png_color palette[256];
     for (int i = 0; i <= highest; ++i) {
         palette[i].red = pc::Frame::expand6(frame.dac[static_cast<size_t>(i) * 3]);
