@@ -45,7 +45,7 @@ TEST(StartPath, OptionsSortWordsAndRenderTakesEveryWordAsAFile)
     auto parse = [](std::vector<const char*> words) {
         words.insert(words.begin(), "qmorix");
         host::Options options;
-        EXPECT_EQ(host::parse_options(static_cast<int>(words.size()), const_cast<char**>(words.data()), options), "");
+        EXPECT_EQ(host::parse_options(nullptr, static_cast<int>(words.size()), const_cast<char**>(words.data()), options), "");
         return options;
     };
     host::Options view = parse({"/NOMUSIC", "ART.ANS", "/nomem"});
