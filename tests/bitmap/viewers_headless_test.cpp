@@ -202,5 +202,18 @@ TEST(ViewersHeadless, ZipListingThenTheBrowserAndTheFatalEnding)
     EXPECT_NE(bad.run.console.find("Error - Corrupted or Not a ZIP File."), std::string::npos);
 }
 
+// An archive member's name reaches standard output through the console mirror: its BEL and
+// BS stay on the PC (a beep, a cursor step) and never reach the user's terminal.
+TEST(ViewersHeadless, ZipMemberNamesSendNoControlBytesToTheTerminal)
+{
+    TempDir dir, out;
+    test::ZipMember m{.name = "RING\x07\x08ME.TXT", .uncompressed = 3, .crc = 0x12345678};
+    dir.write("ART.ZIP", bytes(test::make_zip({m})));
+    BrowserView r = open_in_browser(dir, out, {"key Space", "idle"});
+    ASSERT_EQ(r.run.exit_code, 0);
+    EXPECT_NE(r.run.console.find("RINGME.TXT"), std::string::npos) << r.run.console;
+    EXPECT_EQ(r.run.console.find_first_of("\x07\x08"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace qm
