@@ -30,6 +30,7 @@ struct HeadlessSetup {
     std::filesystem::path root;          // the root of drive C:; empty: the host's "/"
     std::filesystem::path dir;           // start directory; empty: a fresh empty one
     std::filesystem::path audio;         // "--audio=" WAV file; empty: no sound recorded
+    bool modern = false;                 // "--modern"
 };
 
 HeadlessRun run_headless(const HeadlessSetup& setup);
