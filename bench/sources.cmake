@@ -7,6 +7,7 @@ list(APPEND QM_BENCH_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/picture_scaler_bench.cpp
     ${CMAKE_CURRENT_LIST_DIR}/rip_bench.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sound_bench.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/textart/textart_bench.cpp
     ${CMAKE_CURRENT_LIST_DIR}/textview/ansi_bench.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window_frame_bench.cpp
 )

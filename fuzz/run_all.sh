@@ -11,7 +11,9 @@ SECONDS_EACH=${2:-20}
 SHARED=${QM_CORPUS_DIR:-../shared/corpus}
 work=$(mktemp -d)
 status=0
-for pair in ansi:ans gif:gif pcx:pcx zip:zip rip:rip unshrink:- unreduce:- explode:- pack:zip; do
+for pair in ansi:ans gif:gif pcx:pcx zip:zip rip:rip unshrink:- unreduce:- explode:- pack:zip \
+    textart_bin:other textart_xbin:other textart_adf:other textart_idf:other textart_tundra:other \
+    textart_codes:other; do
     target=${pair%%:*}
     shared=${pair#*:}
     seeds=()

@@ -1,0 +1,17 @@
+// A TundraDraw file: cursor and 24-bit colour commands on a 16-entry palette.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "textart/tundra_decode.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    qm::TextArtResult r = qm::decode_tundra(std::span<const uint8_t>(data, size));
+    const auto& s = r.screen;
+    if (r.ok() && s.cells.size() != static_cast<size_t>(s.width) * static_cast<size_t>(s.height) * 2)
+        std::abort();
+    if (s.font && s.font->glyphs.size() != static_cast<size_t>(s.font->height * s.font->glyph_count))
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,168 @@
+#include "textart/avatar_codes.h"
+
+#include <string>
+
+namespace qm {
+namespace {
+
+constexpr uint8_t CTRL_L = 0x0c;
+constexpr uint8_t CTRL_V = 0x16;
+constexpr uint8_t CTRL_Y = 0x19;
+constexpr uint8_t ESC = 27;
+
+constexpr uint8_t AVT_ATTRIBUTE = 1;
+constexpr uint8_t AVT_BLINK = 2;
+constexpr uint8_t AVT_UP = 3;
+constexpr uint8_t AVT_DOWN = 4;
+constexpr uint8_t AVT_LEFT = 5;
+constexpr uint8_t AVT_RIGHT = 6;
+constexpr uint8_t AVT_CLEAR_EOL = 7;
+constexpr uint8_t AVT_POSITION = 8;
+constexpr uint8_t AVT_SCROLL_UP = 10;
+constexpr uint8_t AVT_SCROLL_DOWN = 11;
+constexpr uint8_t AVT_CLEAR_AREA = 12;
+constexpr uint8_t AVT_INIT_AREA = 13;
+constexpr uint8_t AVT_PATTERN = 25;
+// ^L leaves the screen cleared in cyan on black.
+constexpr uint8_t AVT_CLEAR_ATTRIBUTE = 0x03;
+// Avatar/0 sets blink only with ^V^B; the attribute of ^V^A never blinks.
+constexpr uint8_t AVT_ATTRIBUTE_MASK = 0x7f;
+
+size_t arguments_of(uint8_t command)
+{
+    switch (command) {
+    case AVT_ATTRIBUTE:
+    case AVT_PATTERN:  // the length first; the rest once it is known
+        return 1;
+    case AVT_POSITION:
+        return 2;
+    case AVT_CLEAR_AREA:
+        return 3;
+    case AVT_INIT_AREA:
+        return 4;
+    case AVT_SCROLL_UP:
+    case AVT_SCROLL_DOWN:
+        return 5;
+    default:
+        return 0;
+    }
+}
+
+void append_csi(std::vector<uint8_t>& out, const std::string& body)
+{
+    out.push_back(ESC);
+    out.push_back('[');
+    out.insert(out.end(), body.begin(), body.end());
+}
+
+}  // namespace
+
+void AvatarCodes::translate(std::span<const uint8_t> in, std::vector<uint8_t>& out)
+{
+    size_t i = 0;
+    while (i < in.size()) {
+        if (m_state != State::text) {
+            feed(in[i++], out);
+            continue;
+        }
+        // Text up to the next code byte goes on in one piece.
+        size_t at = i;
+        while (at < in.size() && in[at] != CTRL_V && in[at] != CTRL_Y && in[at] != CTRL_L)
+            ++at;
+        m_colour.pass_text(in.subspan(i, at - i), out);
+        i = at;
+        if (i < in.size())
+            feed(in[i++], out);
+    }
+}
+
+void AvatarCodes::finish(std::vector<uint8_t>& /*out*/)
+{
+    // A command cut off by the end of the file shows nothing.
+    m_state = State::text;
+}
+
+void AvatarCodes::feed(uint8_t b, std::vector<uint8_t>& out)
+{
+    switch (m_state) {
+    case State::text:
+        if (b == CTRL_V) {
+            m_state = State::command;
+        } else if (b == CTRL_Y) {
+            m_argument_count = 0;
+            m_state = State::repeat;
+        } else if (b == CTRL_L) {
+            m_colour.set(AVT_CLEAR_ATTRIBUTE, out);
+            append_csi(out, "2J");
+        } else {
+            m_colour.pass(b, out);
+        }
+        return;
+    case State::command:
+        m_command = b;
+        m_needed = arguments_of(b);
+        m_argument_count = 0;
+        m_state = State::arguments;
+        if (m_needed == 0)
+            run(out);
+        return;
+    case State::repeat:
+        m_arguments[m_argument_count++] = b;
+        if (m_argument_count == 2) {
+            m_state = State::text;
+            for (int i = 0; i < m_arguments[1]; ++i)
+                m_colour.pass(m_arguments[0], out);
+        }
+        return;
+    case State::arguments:
+        m_arguments[m_argument_count++] = b;
+        if (m_command == AVT_PATTERN && m_argument_count == 1)
+            m_needed = 2 + size_t{b};
+        if (m_argument_count == m_needed)
+            run(out);
+        return;
+    }
+}
+
+void AvatarCodes::run(std::vector<uint8_t>& out)
+{
+    m_state = State::text;
+    const uint8_t* a = m_arguments.data();
+    switch (m_command) {
+    case AVT_PATTERN:
+        for (int i = 0; i < a[1 + a[0]]; ++i)
+            for (int j = 0; j < a[0]; ++j)
+                m_colour.pass(a[1 + j], out);
+        break;
+    case AVT_ATTRIBUTE:
+    case AVT_CLEAR_AREA:
+    case AVT_INIT_AREA:
+        m_colour.set(a[0] & AVT_ATTRIBUTE_MASK, out);
+        break;
+    case AVT_BLINK:
+        m_colour.set(m_colour.attribute() | 0x80, out);
+        break;
+    case AVT_UP:
+        append_csi(out, "A");
+        break;
+    case AVT_DOWN:
+        append_csi(out, "B");
+        break;
+    case AVT_LEFT:
+        append_csi(out, "D");
+        break;
+    case AVT_RIGHT:
+        append_csi(out, "C");
+        break;
+    case AVT_CLEAR_EOL:
+        append_csi(out, "K");
+        break;
+    case AVT_POSITION:
+        append_csi(out, std::to_string(a[0]) + ";" + std::to_string(a[1]) + "H");
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace qm
