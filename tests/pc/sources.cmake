@@ -1,6 +1,7 @@
 # Test sources of this folder.
 target_sources(qm_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/core_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dos_pack_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dos_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/graph_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/long_run_test.cpp
