@@ -8,8 +8,8 @@ RUN_PACKAGES := g++ cmake ninja-build pkg-config python3 libsdl2-dev libx11-dev 
                 libadplug-dev seabios zlib1g-dev libbz2-dev
 # The tests: googletest, and the X server, window tools, terminal and picture tools they drive.
 TEST_PACKAGES := libgtest-dev googletest libgmock-dev xvfb xauth xdotool tmux imagemagick zip unzip
-# The benchmarks (giflib is the GIF decoder's yardstick).
-BENCH_PACKAGES := libbenchmark-dev libgif-dev
+# The benchmarks (giflib is the GIF decoder's yardstick, ansilove the renderer's).
+BENCH_PACKAGES := libbenchmark-dev libgif-dev ansilove
 # The fuzz targets: clang with libFuzzer.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 PACKAGES := $(RUN_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES) $(FUZZ_PACKAGES)
