@@ -45,7 +45,8 @@ HeadlessRun run_headless(const HeadlessSetup& setup)
         [&](std::string_view s) { result.errors += s; });
     TempDir fallback;
     std::string dir = setup.dir.empty() ? fallback.path().string() : setup.dir.string();
-    owned->machine = std::make_unique<pc::Machine>(profile, *owned->front, "/", dir);
+    const std::string root = setup.root.empty() ? "/" : setup.root.string();
+    owned->machine = std::make_unique<pc::Machine>(profile, *owned->front, root, dir);
     owned->machine->runtime().set_command_line(setup.params);
     std::unique_ptr<host::AudioRecorder> audio;
     if (!setup.audio.empty()) {
