@@ -1,5 +1,6 @@
 #include "shell/run_browser.h"
 
+#include <algorithm>
 #include <string>
 
 #include "browser/browser_screen.h"
@@ -29,13 +30,18 @@ constexpr int PROMPT_ROW = 24;
 constexpr uint8_t GIF_SHOWN = 0;
 constexpr uint8_t GIF_CODE_TOO_WIDE = 9;
 
+// Every code that ends the view before a picture has a message; the codes of damaged image
+// data (5, 7, 8), which come after the picture was drawn, have none.
 std::string_view gif_message(uint8_t code)
 {
     switch (code) {
+    case 1: return "Can't open file!";
     case 2: return "Not a GIF File!";
+    case 4: return "Corrupt GIF File!";
     case 6: return "Unexpected End Of File";
     case 9: return "Warning: Bit Size went past 12 bits";
     case 10: return "VESA not installed!";
+    case 11: return "No Image In GIF File!";
     default: return {};
     }
 }
@@ -83,7 +89,12 @@ void enter_browser(Program& p)
     p.palette.fade_out();
     draw_browser_frame(p);
     console.set_cursor_visible(0);
-    p.palette.fade_in();
+    // A file named on the command line is shown at once: the browser's palette comes back
+    // without the fade, since the browser is seen only after that first view.
+    if (b.open_at_start.empty())
+        p.palette.fade_in();
+    else
+        p.palette.dac_write(p.palette.startup_palette(), 0, 256);
     b.file_list = allocate_file_list(rt);
     b.info_list = allocate_info_list(rt);
     for (int i = 1; i <= MAX_ENTRIES; ++i)
@@ -184,6 +195,11 @@ void show_zip(Program& p, const std::string& name)
     console.set_cursor(1, 1);
     console.write_tty(" Viewing File: " + name);
     console.set_cursor(1, 3);
+    // The listing is written in the console driver's colours, which the mask prompt leaves
+    // white on brown.
+    pc::ConsoleDriver& crt = p.machine.runtime().crt();
+    crt.text_color(7);
+    crt.text_background(0);
     zip_list(p, name);
     console.write_tty("\n\r\n\r");
     console.write_tty(" Press any key to quit... ");
@@ -257,6 +273,8 @@ bool refuse_unreadable_member(Program& p)
     return true;
 }
 
+}  // namespace
+
 void open_file(Program& p, const std::string& name)
 {
     BrowserState& b = p.browser;
@@ -284,6 +302,27 @@ void open_file(Program& p, const std::string& name)
     draw_file_list(p);
 }
 
+void prepare_views(Program& p)
+{
+    initialise_program(p);
+    BrowserState& b = p.browser;
+    b.start_directory = short_text(p.machine.dos().current_directory());
+    b.current_path = with_backslash(b.start_directory);
+    b.file_mask = "*.*";
+    p.console.set_cursor_visible(0);
+}
+
+std::string_view view_failure_message(std::string_view extension, uint8_t code)
+{
+    if (extension == "GIF")
+        return gif_message(code);
+    if (extension == "PCX")
+        return pcx_message(code);
+    return {};
+}
+
+namespace {
+
 void open_selection(Program& p)
 {
     BrowserState& b = p.browser;
@@ -295,6 +334,27 @@ void open_selection(Program& p)
         enter_directory(p, name);
     else
         open_file(p, name);
+}
+
+// Selects the file named on the command line, with the window scrolled to show it, and opens
+// it as Enter would. A name that is not in the list (it vanished since the start) opens nothing.
+void open_at_start(Program& p)
+{
+    BrowserState& b = p.browser;
+    const std::string name = std::move(b.open_at_start);
+    b.open_at_start.clear();
+    if (name.empty())
+        return;
+    for (int i = 1; i <= b.entry_count; ++i) {
+        if ((*b.file_list)[i].name.view() != name)
+            continue;
+        const int lowest_top = b.entry_count > LIST_ROWS ? b.entry_count - 10 : 1;
+        b.selection = static_cast<uint16_t>(i);
+        b.window_top = static_cast<uint16_t>(std::min(i, lowest_top));
+        draw_file_list(p);
+        open_selection(p);
+        return;
+    }
 }
 
 }  // namespace
@@ -387,6 +447,7 @@ void browser_loop(Program& program)
 void run_browser(Program& program)
 {
     enter_browser(program);
+    open_at_start(program);
     browser_loop(program);
     leave_browser(program);
 }

@@ -591,6 +591,14 @@ std::string Dos::current_directory() const
     return path;
 }
 
+std::string Dos::short_name_of(std::string_view host_name) const
+{
+    State& s = *m_state;
+    std::shared_ptr<const DirListing> listing = s.tree.cache().listing(s.tree.host_path(s.cwd));
+    const DirEntry* entry = listing ? listing->find_host(host_name) : nullptr;
+    return entry ? entry->short_name : std::string{};
+}
+
 uint16_t Dos::change_directory(std::string_view path)
 {
     State& s = *m_state;

@@ -108,6 +108,11 @@ public:
     std::string current_directory() const;
     uint16_t change_directory(std::string_view path);
 
+    // The DOS name under which the host entry `host_name` of the current directory appears;
+    // empty when it has none. The front end uses it to hand a file the user named on the
+    // command line to the program, which knows only DOS names.
+    std::string short_name_of(std::string_view host_name) const;
+
 private:
     struct State;
     std::unique_ptr<State> m_state;
