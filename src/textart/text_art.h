@@ -32,6 +32,7 @@ enum class TextArtError : uint8_t {
     bad_signature,   // the identification bytes are not the format's
     bad_size,        // a width, height or font height outside what the format allows
     too_large,       // more columns or cells than the decoders' limits
+    unreadable,      // the file cannot be opened or read, or is larger than the viewer reads
 };
 
 // The message the viewer shows for an error: plain words, no codes.
