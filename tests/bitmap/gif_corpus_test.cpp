@@ -2,6 +2,7 @@
 // where the viewer shows a picture, its pixels and colours agree with ImageMagick's.
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <memory>
 
 #include "bitmap/gif_header.h"
@@ -47,9 +48,9 @@ std::unique_ptr<Picture> decode_file(const std::vector<uint8_t>& bytes)
 
 TEST(GifCorpus, EveryFileDecodesWithoutAFault)
 {
-    auto files = qmtest::corpus_files("gif");
+    const auto files = qmtest::corpus_files("gif");
     if (files.empty())
-        GTEST_SKIP() << "no corpus";
+        GTEST_SKIP() << "no GIF corpus at " << qmtest::corpus_dir();
     int shown = 0;
     for (const auto& f : files) {
         SCOPED_TRACE(f.filename().string());
@@ -61,24 +62,43 @@ TEST(GifCorpus, EveryFileDecodesWithoutAFault)
     EXPECT_GT(shown, 0);
 }
 
+// The corpus files compared with ImageMagick when this test was written; fewer means a file
+// the viewer showed before is now refused or decoded differently.
+constexpr int GIF_FILES_COMPARED = 50;
+
 TEST(GifCorpus, PixelsAgreeWithImageMagick)
 {
-    auto files = qmtest::corpus_files("gif");
+    const auto files = qmtest::corpus_files("gif");
     if (files.empty())
-        GTEST_SKIP() << "no corpus";
+        GTEST_SKIP() << "no GIF corpus at " << qmtest::corpus_dir();
     if (!qmtest::have_command("convert"))
-        GTEST_SKIP() << "ImageMagick not installed";
-    int compared = 0;
+        GTEST_SKIP() << "ImageMagick's convert is not installed: nothing to compare with";
+    qmtest::CorpusTally tally;
     for (const auto& f : files) {
         SCOPED_TRACE(f.filename().string());
         auto pic = decode_file(qmtest::read_bytes(f));
-        if (pic->header_result != 0 || pic->width > GIF_ROW_BUFFER_PIXELS)
+        if (pic->header_result != 0) {
+            tally.left_out(f, pic->header_result == gif_result::NO_IMAGE_SEPARATOR
+                                  ? "no image separator after the colour table (an extension block comes first)"
+                                  : "the header check refuses it with code " + std::to_string(pic->header_result));
             continue;
+        }
+        if (pic->width > GIF_ROW_BUFFER_PIXELS) {
+            tally.left_out(f, std::to_string(pic->width) + " pixels wide, more than a row buffer holds");
+            continue;
+        }
         bool ok = false;
         auto rgb = qmtest::run_capture("convert " + qmtest::shell_quote(f.string() + "[0]") +
-                                         " +repage -depth 8 rgb:- 2>/dev/null", &ok);
-        if (!ok || rgb.size() != size_t{pic->width} * pic->height * 3)
+                                           " +repage -depth 8 rgb:- 2>/dev/null", &ok);
+        if (!ok) {
+            tally.left_out(f, "ImageMagick cannot read it");
             continue;
+        }
+        if (rgb.size() != size_t{pic->width} * pic->height * 3) {
+            tally.left_out(f, "ImageMagick's first frame is not the image's " + std::to_string(pic->width) +
+                                  " x " + std::to_string(pic->height));
+            continue;
+        }
         if (pic->result == 0 || pic->result == gif_result::TABLE_FULL) {
             EXPECT_EQ(std::count(pic->row_done.begin(), pic->row_done.end(), false), 0);
         }
@@ -94,9 +114,10 @@ TEST(GifCorpus, PixelsAgreeWithImageMagick)
             }
         }
         EXPECT_EQ(mismatches, 0);
-        ++compared;
+        tally.compared(f);
     }
-    EXPECT_GT(compared, 0);
+    std::cout << tally.report();
+    EXPECT_GE(tally.compared_count(), GIF_FILES_COMPARED) << tally.report();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <memory>
 #include <set>
 
@@ -260,28 +261,53 @@ size_t rows_before_split_run(const std::vector<uint8_t>& bytes, const PcxHeader&
     return rows;
 }
 
-TEST(PcxCorpus, EveryFileViewsAndAgreesWithImageMagick)
+TEST(PcxCorpus, EveryFileViewsOrGetsItsResultCode)
 {
-    auto files = qmtest::corpus_files("pcx");
+    const auto files = qmtest::corpus_files("pcx");
     if (files.empty())
-        GTEST_SKIP() << "no corpus";
-    const bool magick = qmtest::have_command("convert");
-    int compared = 0;
+        GTEST_SKIP() << "no PCX corpus at " << qmtest::corpus_dir();
+    for (const auto& path : files) {
+        SCOPED_TRACE(path.filename().string());
+        MachineFixture f;
+        EXPECT_LE(view(f, qmtest::read_bytes(path)), pcx_result::BAD_PALETTE);
+    }
+}
+
+// The corpus files compared with ImageMagick when this test was written; fewer means a file
+// the viewer showed before is now refused or drawn differently.
+constexpr int PCX_FILES_COMPARED = 50;
+
+TEST(PcxCorpus, PixelsAgreeWithImageMagick)
+{
+    const auto files = qmtest::corpus_files("pcx");
+    if (files.empty())
+        GTEST_SKIP() << "no PCX corpus at " << qmtest::corpus_dir();
+    if (!qmtest::have_command("convert"))
+        GTEST_SKIP() << "ImageMagick's convert is not installed: nothing to compare with";
+    qmtest::CorpusTally tally;
     for (const auto& path : files) {
         SCOPED_TRACE(path.filename().string());
         MachineFixture f;
         std::vector<uint8_t> bytes = qmtest::read_bytes(path);
-        uint8_t r = view(f, bytes);
-        EXPECT_LE(r, 2);
-        if (r != 0 || !magick)
+        if (const uint8_t r = view(f, bytes); r != pcx_result::OK) {
+            tally.left_out(path, r == pcx_result::BAD_PALETTE ? "no 256-colour palette block (\"Corrupt Palette\")"
+                                                              : "not a PCX file to the viewer");
             continue;
+        }
         PcxHeader h = parse_pcx_header(bytes);
         bool ok = false;
         auto rgb = qmtest::run_capture("convert " + qmtest::shell_quote(path.string()) + " -depth 8 rgb:- 2>/dev/null", &ok);
         const size_t w = size_t{h.x_max} - h.x_min + 1;
         const size_t rows = size_t{h.y_max} - h.y_min + 1;
-        if (!ok || rgb.size() != w * rows * 3)
+        if (!ok) {
+            tally.left_out(path, "ImageMagick cannot read it");
             continue;
+        }
+        if (rgb.size() != w * rows * 3) {
+            tally.left_out(path, "ImageMagick's picture is not the header's " + std::to_string(w) + " x " +
+                                     std::to_string(rows));
+            continue;
+        }
         const size_t same_rows = rows_before_split_run(bytes, h, rows);
         // ImageMagick takes some files' colours from elsewhere than the palette block (FMJ1001
         // shows colours that the block does not hold): those files cannot be compared.
@@ -291,8 +317,10 @@ TEST(PcxCorpus, EveryFileViewsAndAgreesWithImageMagick)
         bool from_palette = true;
         for (size_t i = 0; i + 2 < rgb.size() && from_palette; i += 3)
             from_palette = palette.count(uint32_t{rgb[i]} << 16 | rgb[i + 1] << 8 | rgb[i + 2]) != 0;
-        if (!from_palette)
+        if (!from_palette) {
+            tally.left_out(path, "ImageMagick shows colours that the palette block does not hold");
             continue;
+        }
         const auto& mem = f.machine->vga().graphics_memory;
         const auto& dac = f.machine->vga().dac.entries();
         int mismatches = 0;
@@ -305,11 +333,10 @@ TEST(PcxCorpus, EveryFileViewsAndAgreesWithImageMagick)
                     mismatches += dac[mem[at] * 3u + c] != (rgb[(y * w + x) * 3 + c] >> 2);
             }
         EXPECT_EQ(mismatches, 0);
-        ++compared;
+        tally.compared(path);
     }
-    if (magick) {
-        EXPECT_GT(compared, 0);
-    }
+    std::cout << tally.report();
+    EXPECT_GE(tally.compared_count(), PCX_FILES_COMPARED) << tally.report();
 }
 
 }  // namespace

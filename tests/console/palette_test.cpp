@@ -1,5 +1,9 @@
-// Palette fades: 65 steps of one unit, two retraces a step, back to the start-up palette.
+// Palette fades: 65 steps of one unit, two retraces a step, back to the start-up palette; the
+// DAC frame by frame in between.
 #include <gtest/gtest.h>
+
+#include <array>
+#include <map>
 
 #include "support/machine_fixture.h"
 
@@ -38,6 +42,72 @@ TEST(Palette, FadeInRestoresTheStartupPaletteAfterAModeSet)
     EXPECT_EQ(f.machine->frame() - start, 130u);
     EXPECT_EQ(f.machine->vga().dac.entries(), pal.startup_palette());
     EXPECT_EQ(f.machine->vga().dac.entries()[255 * 3], 63);
+}
+
+// Entries 255 and 1 of the DAC at chosen frames of a fade, by the frame's number from the
+// fade's start (1 to 130). A step changes its buffer, waits a retrace, and writes after the
+// next one; a frame is handed over when its retrace ends, before the write that follows, so
+// frames 2k + 1 and 2k + 2 show k steps done.
+struct FadeFrame {
+    uint64_t frame;
+    std::array<uint8_t, 3> entry255, entry1;
+};
+
+std::map<uint64_t, FadeFrame> watch_fade(MachineFixture& f, void (qm::Palette::*fade)())
+{
+    std::map<uint64_t, FadeFrame> seen;
+    const uint64_t start = f.machine->frame();
+    f.front.on_frame([&](pc::Machine& m) {
+        const auto& d = m.vga().dac.entries();
+        const uint64_t n = m.frame() - start;
+        seen[n] = {n, {d[765], d[766], d[767]}, {d[3], d[4], d[5]}};
+    });
+    (f.program->palette.*fade)();
+    f.front.on_frame({});
+    return seen;
+}
+
+void set_entry(pc::Machine& m, uint8_t entry, std::array<uint8_t, 3> rgb)
+{
+    m.out(0x3c8, entry);
+    for (uint8_t v : rgb)
+        m.out(0x3c9, v);
+}
+
+TEST(Palette, FadesMoveEveryComponentOneUnitEveryTwoFrames)
+{
+    MachineFixture f;
+    set_entry(*f.machine, 255, {63, 0, 0});
+    set_entry(*f.machine, 1, {1, 2, 3});
+    f.program->palette.save_palette();
+    set_entry(*f.machine, 255, {63, 31, 0});  // the fade out starts from the DAC as it is
+    const FadeFrame out[] = {
+        {1, {63, 31, 0}, {1, 2, 3}},  {2, {63, 31, 0}, {1, 2, 3}}, {3, {62, 30, 0}, {0, 1, 2}},
+        {5, {61, 29, 0}, {0, 0, 1}},  {7, {60, 28, 0}, {0, 0, 0}}, {64, {32, 0, 0}, {0, 0, 0}},
+        {65, {31, 0, 0}, {0, 0, 0}},  {125, {1, 0, 0}, {0, 0, 0}}, {127, {0, 0, 0}, {0, 0, 0}},
+        {130, {0, 0, 0}, {0, 0, 0}},
+    };
+    auto seen = watch_fade(f, &qm::Palette::fade_out);
+    EXPECT_EQ(seen.size(), 130u);
+    for (const FadeFrame& e : out) {
+        SCOPED_TRACE("fade out, frame " + std::to_string(e.frame));
+        EXPECT_EQ(seen[e.frame].entry255, e.entry255);
+        EXPECT_EQ(seen[e.frame].entry1, e.entry1);
+    }
+    // In from black to the start-up palette: red 63 is there after 63 steps and stays.
+    f.program->console.reset_video_mode();
+    const FadeFrame in[] = {
+        {1, {0, 0, 0}, {0, 0, 0}},    {2, {0, 0, 0}, {0, 0, 0}},    {3, {1, 0, 0}, {1, 1, 1}},
+        {5, {2, 0, 0}, {1, 2, 2}},    {7, {3, 0, 0}, {1, 2, 3}},    {64, {31, 0, 0}, {1, 2, 3}},
+        {125, {62, 0, 0}, {1, 2, 3}}, {127, {63, 0, 0}, {1, 2, 3}}, {130, {63, 0, 0}, {1, 2, 3}},
+    };
+    seen = watch_fade(f, &qm::Palette::fade_in);
+    EXPECT_EQ(seen.size(), 130u);
+    for (const FadeFrame& e : in) {
+        SCOPED_TRACE("fade in, frame " + std::to_string(e.frame));
+        EXPECT_EQ(seen[e.frame].entry255, e.entry255);
+        EXPECT_EQ(seen[e.frame].entry1, e.entry1);
+    }
 }
 
 TEST(VgaDac, IndicesAdvanceAfterBlueAndWrap)

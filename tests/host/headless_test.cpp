@@ -1,13 +1,20 @@
-// The headless front end: the script, the dump's fields, the snapshot, the spent-script stop.
+// The headless front end: the script, the dump read as JSON, the snapshot's pixels, the
+// spent-script stop.
 #include <gtest/gtest.h>
 
+#include <optional>
 
+#include "host/dump.h"
 #include "host/headless/script.h"
 #include "support/files.h"
 #include "support/headless_run.h"
+#include "support/json.h"
+#include "support/machine_fixture.h"
+#include "support/png_file.h"
 
 namespace {
 
+using qmtest::Json;
 using qmtest::read_text;
 
 TEST(HeadlessScript, KeyNamesBecomeBiosEntries)
@@ -38,7 +45,16 @@ TEST(HeadlessScript, ErrorsNameTheLine)
     EXPECT_EQ(out[1].button_mask, 2);
 }
 
-TEST(Headless, DumpHasTheDocumentedFields)
+// A text row of a dump as it should read: `utf8` and spaces to 80 characters.
+std::string row_of(const std::string& utf8)
+{
+    size_t characters = 0;
+    for (char c : utf8)
+        characters += (static_cast<uint8_t>(c) & 0xc0) != 0x80;
+    return utf8 + std::string(80 - characters, ' ');
+}
+
+TEST(Headless, DumpAndSnapshotShowTheScreen)
 {
     qmtest::TempDir out;
     auto dump = out.path() / "d.json";
@@ -48,23 +64,89 @@ TEST(Headless, DumpHasTheDocumentedFields)
          .params = {"/?"},
          .script = "idle\ndump " + dump.string() + "\nsnap " + snap.string() + "\nkey Enter\n"});
     EXPECT_EQ(run.exit_code, 0);
-    std::string json = read_text(dump);
-    for (const char* field : {"\"mode\": 3", "\"text\": [", "\"attr\": [", "\"cursor\": [",
-                              "\"display_start\": 0", "\"preset_row_scan\": 0",
-                              "\"line_compare\": 1023", "\"dac\": \"", "\"frame\": ", "\"vram_text\": \""})
-        EXPECT_NE(json.find(field), std::string::npos) << field;
-    // The Windows warning waits for a key: the dump shows its second line on the screen.
-    EXPECT_NE(json.find("\"                   if not already in it, then press any key to continue.."),
-              std::string::npos);
-    std::string png = read_text(snap);
-    ASSERT_GT(png.size(), 24u);
-    EXPECT_EQ(png.substr(1, 3), "PNG");
-    auto be32 = [&](size_t at) {
-        return (uint8_t(png[at]) << 24) | (uint8_t(png[at + 1]) << 16) | (uint8_t(png[at + 2]) << 8) |
-               uint8_t(png[at + 3]);
-    };
-    EXPECT_EQ(be32(16), 720);
-    EXPECT_EQ(be32(20), 400);
+    std::string error;
+    const std::optional<Json> parsed = Json::parse(read_text(dump), &error);
+    ASSERT_TRUE(parsed) << error;
+    const Json& d = *parsed;
+    EXPECT_EQ(d["mode"].number(), 3);
+    // The Windows warning waits for a key, its second line on row 7 and the cursor below it.
+    const Json& text = d["text"];
+    ASSERT_EQ(text.size(), 25u);
+    EXPECT_EQ(text[0].string(), std::string(80, ' '));
+    EXPECT_EQ(text[2].string(), row_of("* Use: \"QMORIX /?\" for command line options.."));
+    EXPECT_EQ(text[3].string(), row_of("\u25a0 qmorix: Initating/Detecting.."));  // FEh is a square
+    EXPECT_EQ(text[6].string(),
+              row_of("                   if not already in it, then press any key to continue.."));
+    const Json& attr = d["attr"];
+    ASSERT_EQ(attr.size(), 25u);
+    EXPECT_EQ(attr[3].string().substr(0, 8), "fe072007");  // character and attribute bytes
+    const Json& cursor = d["cursor"];
+    ASSERT_EQ(cursor.size(), 3u);
+    EXPECT_EQ(cursor[0].number(), 1);
+    EXPECT_EQ(cursor[1].number(), 8);
+    EXPECT_TRUE(cursor[2].boolean());
+    EXPECT_EQ(d["display_start"].number(), 0);
+    EXPECT_EQ(d["preset_row_scan"].number(), 0);
+    EXPECT_EQ(d["line_compare"].number(), 1023);
+    EXPECT_EQ(d["frame"].kind(), Json::Kind::number);
+    EXPECT_EQ(d["time_ms"].kind(), Json::Kind::number);
+    // The text mode's DAC: entry n holds the EGA colour n (bits 0-2 blue, green, red at 2Ah,
+    // bits 3-5 the same at 15h); entry 14h is the brown the attribute controller picks for 6.
+    const std::string dac = d["dac"].string();
+    ASSERT_EQ(dac.size(), 1536u);
+    EXPECT_EQ(dac.substr(0, 48), "000000" "00002a" "002a00" "002a2a" "2a0000" "2a002a" "2a2a00" "2a2a2a");
+    EXPECT_EQ(dac.substr(0x14 * 6, 6), "2a1500");
+    EXPECT_EQ(dac.substr(0x38 * 6, 6), "151515");
+    EXPECT_EQ(dac.substr(0x3f * 6, 6), "3f3f3f");
+    // The text memory begins with the attr rows run together (80 x 25 cells of two bytes).
+    std::string rows;
+    for (const Json& r : attr.items())
+        rows += r.string();
+    ASSERT_EQ(rows.size(), 8000u);
+    EXPECT_TRUE(d["vram_text"].string().compare(0, rows.size(), rows) == 0);
+
+    // The snapshot: 9 x 16 cells, light grey (2Ah widened to AAh) on black, so a cell has lit
+    // dots exactly when its character is not blank. The cursor's cell is left out: it blinks.
+    const std::optional<qmtest::Picture> png = qmtest::read_png(snap);
+    ASSERT_TRUE(png);
+    ASSERT_EQ(png->width, 720);
+    ASSERT_EQ(png->height, 400);
+    for (uint32_t pixel : png->rgb)
+        ASSERT_TRUE(pixel == 0 || pixel == 0xaaaaaa) << std::hex << pixel;
+    int lit_cells = 0;
+    for (int row = 0; row < 25; ++row)
+        for (int col = 0; col < 80; ++col) {
+            if (row == 7 && col == 0)
+                continue;
+            bool lit = false;
+            for (int y = row * 16; y < row * 16 + 16; ++y)
+                for (int x = col * 9; x < col * 9 + 9; ++x)
+                    lit = lit || png->at(x, y) != 0;
+            const std::string cell = rows.substr(static_cast<size_t>(row * 80 + col) * 4, 2);
+            EXPECT_EQ(lit, cell != "20") << "column " << col + 1 << ", row " << row + 1;
+            lit_cells += lit;
+        }
+    EXPECT_GT(lit_cells, 200);
+}
+
+// What the dump writes for characters that JSON must escape and for code page 437's own
+// pictures of the control bytes.
+TEST(Headless, DumpEscapesQuotesAndBackslashes)
+{
+    qmtest::MachineFixture f;
+    const uint8_t cells[] = {'"', '\\', 0x00, 0x01, 0x0d, 0x7f, 0xb0, 0xff, 'a'};
+    for (size_t i = 0; i < sizeof cells; ++i) {
+        f.machine->vga().text[i * 2] = cells[i];
+        f.machine->vga().text[i * 2 + 1] = 0x1f;
+    }
+    const std::string json = host::dump_json(*f.machine);
+    EXPECT_NE(json.find(R"("\"\\ )"), std::string::npos) << "quote and backslash escaped";
+    std::string error;
+    const std::optional<Json> d = Json::parse(json, &error);
+    ASSERT_TRUE(d) << error;
+    // 00h blank, 01h a smiling face, 0Dh a note, 7Fh a house, B0h light shade, FFh no-break space.
+    EXPECT_EQ((*d)["text"][0].string(), row_of("\"\\ \u263a\u266a\u2302\u2591\u00a0a"));
+    EXPECT_EQ((*d)["attr"][0].string().substr(0, 20), "221f5c1f001f011f0d1f");
 }
 
 TEST(Headless, SpentScriptStopsWith124AfterThirtySeconds)
@@ -84,8 +166,9 @@ TEST(Headless, WaitCountsFrames)
     auto run = qmtest::run_headless({.machine = "os=windows",
                                      .params = {"/?"},
                                      .script = "wait 70\ndump " + dump.string() + "\nkey Enter\n"});
-    std::string json = read_text(dump);
-    EXPECT_NE(json.find("\"frame\": 70,"), std::string::npos);
+    const std::optional<Json> d = Json::parse(read_text(dump));
+    ASSERT_TRUE(d);
+    EXPECT_EQ((*d)["frame"].number(), 70);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "pc/temp_tree.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -127,14 +128,15 @@ TEST_F(DosTree, AttributeBytes)
 
 TEST_F(DosTree, ReadOnlyFileCarriesBitZero)
 {
-    if (test::running_as_root())
-        GTEST_SKIP() << "root may write to every file";
     chmod((tree.path() / "readme.txt").c_str(), 0444);
     chmod((tree.path() / "sub").c_str(), 0555);  // directories never get the bit
-    Dos dos = make_dos();
-    const Listed l = list(dos, "*.*");
-    EXPECT_EQ(l.by_name.at("README.TXT").attributes, attr::ARCHIVE | attr::READ_ONLY);
-    EXPECT_EQ(l.by_name.at("SUB").attributes, attr::DIRECTORY);
+    qmtest::run_unprivileged(tree.path(), [&] {
+        Dos dos = make_dos();
+        const Listed l = list(dos, "*.*");
+        EXPECT_EQ(l.by_name.at("README.TXT").attributes, attr::ARCHIVE | attr::READ_ONLY);
+        EXPECT_EQ(l.by_name.at("B.ANS").attributes, attr::ARCHIVE);  // the owner may write it
+        EXPECT_EQ(l.by_name.at("SUB").attributes, attr::DIRECTORY);
+    });
 }
 
 TEST_F(DosTree, AttributeMaskSelectsHiddenAndDirectoryEntries)
@@ -191,19 +193,19 @@ TEST_F(DosTree, SearchErrors)
 
 TEST_F(DosTree, UnlistableDirectoryIsNotFound)
 {
-    if (test::running_as_root())
-        GTEST_SKIP() << "root lists every directory";
     chmod((tree.path() / "sub").c_str(), 0311);  // enter, but not list
-    Dos dos = make_dos();
-    EXPECT_EQ(list(dos, "SUB\\*.*").first_error, err::PATH_NOT_FOUND);
-    EXPECT_EQ(dos.change_directory("SUB"), err::PATH_NOT_FOUND);
-    EXPECT_EQ(dos.current_directory(), "C:\\");
-    // A name that is its own DOS name is still found without the listing.
-    EXPECT_EQ(read_all(dos, "SUB\\X.TXT"), "in sub");
-    EXPECT_EQ(dos.change_directory("SUB\\DEEPER"), err::NONE);
-    EXPECT_EQ(dos.current_directory(), "C:\\SUB\\DEEPER");
-    EXPECT_EQ(make_dos((tree.path() / "sub/deeper").string()).current_directory(),
-              "C:\\SUB\\DEEPER");
+    qmtest::run_unprivileged(tree.path(), [&] {
+        Dos dos = make_dos();
+        EXPECT_EQ(list(dos, "SUB\\*.*").first_error, err::PATH_NOT_FOUND);
+        EXPECT_EQ(dos.change_directory("SUB"), err::PATH_NOT_FOUND);
+        EXPECT_EQ(dos.current_directory(), "C:\\");
+        // A name that is its own DOS name is still found without the listing.
+        EXPECT_EQ(read_all(dos, "SUB\\X.TXT"), "in sub");
+        EXPECT_EQ(dos.change_directory("SUB\\DEEPER"), err::NONE);
+        EXPECT_EQ(dos.current_directory(), "C:\\SUB\\DEEPER");
+        EXPECT_EQ(make_dos((tree.path() / "sub/deeper").string()).current_directory(),
+                  "C:\\SUB\\DEEPER");
+    });
 }
 
 TEST_F(DosTree, AliasesAndAnyLetterCaseLeadToTheHostNames)

@@ -57,9 +57,4 @@ private:
     std::filesystem::path m_path;
 };
 
-inline bool running_as_root()
-{
-    return geteuid() == 0;
-}
-
 }  // namespace test

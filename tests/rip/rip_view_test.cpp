@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "pc/machine.h"
@@ -166,6 +167,14 @@ TEST(RipView, TheBrowserOpensARipFileAndSnapShowsIt)
     ASSERT_TRUE(png);
     EXPECT_EQ(png->width, 640);
     EXPECT_EQ(png->height, 480);
+    // S0104: solid fill in colour 4, EGA red (2Ah, widened to AAh); B00000K0K: a bar from
+    // (0, 0) to (20, 20), corners included, on black.
+    EXPECT_EQ(std::count(png->rgb.begin(), png->rgb.end(), 0xaa0000u), 21 * 21);
+    EXPECT_EQ(png->at(0, 0), 0xaa0000u);
+    EXPECT_EQ(png->at(20, 20), 0xaa0000u);
+    EXPECT_EQ(png->at(21, 20), 0u);
+    EXPECT_EQ(png->at(20, 21), 0u);
+    EXPECT_EQ(png->at(639, 479), 0u);
     EXPECT_NE(qmtest::read_text(during).find("\"mode\": 18"), std::string::npos);
     EXPECT_NE(qmtest::read_text(after).find("\"mode\": 3"), std::string::npos);
 }

@@ -39,4 +39,25 @@ std::vector<fs::path> corpus_files(const std::string& kind)
     return files;
 }
 
+void CorpusTally::compared(const fs::path& file)
+{
+    m_compared.push_back(file.filename().string());
+}
+
+void CorpusTally::left_out(const fs::path& file, const std::string& reason)
+{
+    m_left_out.push_back(file.filename().string() + ": " + reason);
+}
+
+std::string CorpusTally::report() const
+{
+    std::string text = "compared " + std::to_string(m_compared.size()) + " of " +
+                       std::to_string(m_compared.size() + m_left_out.size()) + " files";
+    if (!m_left_out.empty())
+        text += "; left out:";
+    for (const std::string& line : m_left_out)
+        text += "\n  " + line;
+    return text + "\n";
+}
+
 }  // namespace qmtest

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <sstream>
 
 #include "support/corpus.h"
@@ -225,22 +226,39 @@ TEST(ZipList, FatalEndingsHaveTheirExitCodes)
     }
 }
 
-TEST(ZipCorpus, ListingsAgreeWithPythonZipfile)
+TEST(ZipCorpus, EveryArchiveIsListed)
 {
-    auto files = qmtest::corpus_files("zip");
+    const auto files = qmtest::corpus_files("zip");
     if (files.empty())
-        GTEST_SKIP() << "no corpus";
-    const bool python = qmtest::have_command("python3");
-    int compared = 0;
+        GTEST_SKIP() << "no ZIP corpus at " << qmtest::corpus_dir();
     for (const auto& path : files) {
         SCOPED_TRACE(path.filename().string());
         Listing l = list(qmtest::read_bytes(path));
         // None of these archives leaves its sizes to data descriptors or carries a program
         // before its first header, so every one is listed.
-        ASSERT_EQ(l.status, ZipListStatus::listed);
-        ASSERT_GE(l.lines.size(), 4u);
-        if (!python)
+        EXPECT_EQ(l.status, ZipListStatus::listed);
+        EXPECT_GE(l.lines.size(), 4u);
+    }
+}
+
+// Every archive of the corpus is compared; fewer means one is no longer listed whole.
+constexpr int ZIP_FILES_COMPARED = 15;
+
+TEST(ZipCorpus, ListingsAgreeWithPythonZipfile)
+{
+    const auto files = qmtest::corpus_files("zip");
+    if (files.empty())
+        GTEST_SKIP() << "no ZIP corpus at " << qmtest::corpus_dir();
+    if (!qmtest::have_command("python3"))
+        GTEST_SKIP() << "python3 is not installed: no zipfile module to compare with";
+    qmtest::CorpusTally tally;
+    for (const auto& path : files) {
+        SCOPED_TRACE(path.filename().string());
+        Listing l = list(qmtest::read_bytes(path));
+        if (l.status != ZipListStatus::listed || l.lines.size() < 4) {
+            tally.left_out(path, "not listed");
             continue;
+        }
         // Per member: size, compressed size, CRC and the name's code page 437 bytes in hex.
         const std::string script =
             "import sys,zipfile\n"
@@ -269,11 +287,10 @@ TEST(ZipCorpus, ListingsAgreeWithPythonZipfile)
             EXPECT_EQ(line.substr(47, 8), crc);
             EXPECT_EQ(line.substr(62), fit_left(name, 13));
         }
-        ++compared;
+        tally.compared(path);
     }
-    if (python) {
-        EXPECT_GT(compared, 0);
-    }
+    std::cout << tally.report();
+    EXPECT_GE(tally.compared_count(), ZIP_FILES_COMPARED) << tally.report();
 }
 
 }  // namespace
