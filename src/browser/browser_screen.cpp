@@ -28,6 +28,12 @@ constexpr uint8_t ATTR_THUMB = 0x0f;
 constexpr uint8_t SELECTED_BACKGROUND = 0x60;
 
 constexpr char UP_MARKER = '\x1e';
+// In modern mode a mark stands beside the product name, on frame decoration that carries no
+// function: "<quendalmorix>" ends at column 48, "File mask : " starts at 55.
+constexpr char MODERN_MARK = '+';
+constexpr int MODERN_MARK_COLUMN = 50;
+constexpr int MODERN_MARK_ROW = 11;
+constexpr uint8_t ATTR_MODERN_MARK = 0x0a;
 constexpr char DOWN_MARKER = '\x1f';
 constexpr char TRACK = '\xb1';
 constexpr char THUMB = '\xb2';
@@ -81,6 +87,11 @@ void draw_browser_frame(Program& program)
 {
     auto& text = program.machine.vga().text;
     std::copy(data::BROWSER_FRAME, data::BROWSER_FRAME + data::BROWSER_FRAME_BYTES, text.begin());
+    if (program.machine.profile().modern) {
+        const uint8_t attr = program.console.current_attr;
+        write(program, std::string(1, MODERN_MARK), MODERN_MARK_COLUMN, MODERN_MARK_ROW, ATTR_MODERN_MARK);
+        program.console.current_attr = attr;
+    }
 }
 
 void draw_file_list(Program& program)

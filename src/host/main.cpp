@@ -83,6 +83,7 @@ int run_window(const host::Options& options, const std::string& start_dir, bool 
     window_options.scale = options.scale;
     window_options.fullscreen = options.fullscreen;
     window_options.audio = options.audio != "off";
+    window_options.modern = options.profile.modern;
     host::WindowHost front(
         window_options,
         [](std::string_view s) {
@@ -117,7 +118,8 @@ int run_window(const host::Options& options, const std::string& start_dir, bool 
 int main(int argc, char** argv)
 {
     host::Options options;
-    if (auto error = host::parse_options(argc, argv, options); !error.empty())
+    if (auto error = host::parse_options(std::getenv(host::OPTIONS_VARIABLE), argc, argv, options);
+        !error.empty())
         return fail(error);
     if (options.help) {
         std::fputs(host::host_help_text().c_str(), stdout);

@@ -2,6 +2,7 @@
 // program's own command line as DOS would pass it.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pc/profile.h"
@@ -17,12 +18,22 @@ struct Options {
     bool fullscreen = false;
     bool help = false;
     bool version = false;
+    // The machine, and with it the program's modern mode (profile.modern, from --modern).
     pc::Profile profile;
     std::vector<std::string> program_params;
 };
 
-// Fills `out` from argv; returns an empty string or the message for a bad option.
-std::string parse_options(int argc, char** argv, Options& out);
+// The environment variable that holds host options, read before the command line's.
+constexpr const char* OPTIONS_VARIABLE = "QMORIX_OPTIONS";
+
+// Splits the variable's text into words at blanks and tabs; double quotes group a word that
+// holds blanks and are dropped. An unclosed quote is an error (returned as its message).
+std::string split_option_words(std::string_view text, std::vector<std::string>& words);
+
+// Fills `out` from the environment's words (`env_text`, which may hold host options only),
+// then from argv, so the command line has the last word. Returns an empty string or the
+// message for a bad option, naming QMORIX_OPTIONS when the fault is there.
+std::string parse_options(const char* env_text, int argc, char** argv, Options& out);
 
 std::string host_help_text();
 

@@ -21,6 +21,10 @@ struct Profile {
     Adapter adapter = Adapter::vga;
     int vesa_granularity_kb = 64;    // 0: no VESA BIOS; else the window granularity (64 or 4)
     char drive = 'C';                // the DOS drive that maps the host's root
+    // The host's --modern: the program's viewers show today's files as their makers meant
+    // them, through what a DOS program can do (ports, BIOS calls, fonts). The devices behave
+    // the same either way; off, the program is the original exactly.
+    bool modern = false;
 };
 
 // Parses "KEY=VALUE,KEY=VALUE" over `profile`. Returns an empty string on success, else a

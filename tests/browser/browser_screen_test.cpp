@@ -237,4 +237,26 @@ TEST_F(BrowserScreen, ScrollBarThumbStaysOnTheTrack)
     EXPECT_EQ(m.ch(73, 23), 0x1f);
 }
 
+// The whole program in both modes: the browser differs in the mark beside the product name and
+// in no other cell.
+TEST(BrowserScreenModes, ModernModeMarksTheFrameBesideTheProductNameOnly)
+{
+    TempDir dir;
+    auto screen = [&dir](bool modern) {
+        auto run = qmtest::run_headless(
+            {.params = {"/NOMUSIC"}, .script = "idle\n", .dir = dir.path(), .modern = modern});
+        std::vector<uint8_t> cells(run.machine->vga().text.begin(), run.machine->vga().text.begin() + 4000);
+        return cells;
+    };
+    const auto original = screen(false);
+    const auto modern = screen(true);
+    constexpr size_t MARK = ((11 - 1) * 80 + 50 - 1) * 2;
+    EXPECT_EQ(original[MARK], data::BROWSER_FRAME[MARK]);
+    EXPECT_EQ(modern[MARK], '+');
+    EXPECT_EQ(modern[MARK + 1], 0x0a);
+    for (size_t i = 0; i < original.size(); ++i)
+        if (i != MARK && i != MARK + 1)
+            ASSERT_EQ(modern[i], original[i]) << "offset " << i;
+}
+
 }  // namespace

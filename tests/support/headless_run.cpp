@@ -38,6 +38,7 @@ HeadlessRun run_headless(const HeadlessSetup& setup)
         ADD_FAILURE() << e;
         return result;
     }
+    profile.modern = setup.modern;
     auto owned = std::make_shared<Owned>();
     owned->front = std::make_unique<host::HeadlessHost>(
         std::move(script), [&](std::string_view s) { result.console += s; },

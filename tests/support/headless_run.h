@@ -29,6 +29,7 @@ struct HeadlessSetup {
     std::string script;                  // script text
     std::filesystem::path dir;           // start directory; empty: a fresh empty one
     std::filesystem::path audio;         // "--audio=" WAV file; empty: no sound recorded
+    bool modern = false;                 // "--modern"
 };
 
 HeadlessRun run_headless(const HeadlessSetup& setup);

@@ -19,6 +19,7 @@ namespace host {
 namespace {
 
 constexpr const char* TITLE = "Quendalmorix";
+constexpr const char* MODERN_TITLE = "Quendalmorix (modern)";
 constexpr int AUDIO_BUFFER_FRAMES = 1024;
 constexpr int ASSUMED_REFRESH_HZ = 60;
 // A program that waits for a key after the window has gone gets this much machine time
@@ -114,7 +115,7 @@ std::string WindowHost::open()
     const int w = whole_pixels ? 640 * m_options.scale : DEFAULT_WIDTH;
     const int h = whole_pixels ? 480 * m_options.scale : DEFAULT_HEIGHT;
     Uint32 flags = SDL_WINDOW_RESIZABLE | (m_options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    m_window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    m_window = SDL_CreateWindow(base_title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (m_window)
         create_renderer();
     if (!m_window || !m_renderer) {
@@ -248,11 +249,16 @@ void WindowHost::audio_callback(void* self, uint8_t* stream, int len)
         std::memset(stream, 0, static_cast<size_t>(len));
 }
 
+std::string WindowHost::base_title() const
+{
+    return m_options.modern ? MODERN_TITLE : TITLE;
+}
+
 void WindowHost::set_title_detail(std::string_view detail)
 {
     if (!m_window)
         return;
-    std::string title = TITLE;
+    std::string title = base_title();
     if (!detail.empty())
         title += " - " + util::cp437_to_utf8(detail);
     SDL_SetWindowTitle(m_window, title.c_str());

@@ -26,6 +26,8 @@ struct WindowOptions {
     int scale = 0;
     bool fullscreen = false;
     bool audio = true;
+    // The title bar says so when the program runs in modern mode.
+    bool modern = false;
     // How long the picture must stand still, with the program only polling the keyboard,
     // before the window sleeps `rest_slack_ns` past each frame: how far the machine may then
     // trail the wall clock (kept well inside MAX_LAG_NS).
@@ -81,6 +83,8 @@ public:
     // The name shown after the program's in the title bar (the file a viewer shows); empty
     // for none.
     void set_title_detail(std::string_view detail);
+    // "Quendalmorix", or "Quendalmorix (modern)" in modern mode.
+    std::string base_title() const;
 
     void frame(pc::Machine& machine) override;
     int64_t idle(pc::Machine& machine, int64_t until_ns, pc::WaitReason reason) override;

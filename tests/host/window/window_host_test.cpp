@@ -27,9 +27,10 @@ void render_pattern(const pc::Vga&, uint64_t, pc::Frame& out)
 class WindowHostTest : public ::testing::Test {
 protected:
     void open(int scale = 0, int64_t rest_after_ns = host::WindowOptions{}.rest_after_ns,
-              int64_t rest_slack_ns = host::WindowOptions{}.rest_slack_ns)
+              int64_t rest_slack_ns = host::WindowOptions{}.rest_slack_ns, bool modern = false)
     {
         host::WindowOptions options;
+        options.modern = modern;
         options.scale = scale;
         options.rest_after_ns = rest_after_ns;
         options.rest_slack_ns = rest_slack_ns;
@@ -318,6 +319,14 @@ TEST_F(WindowHostTest, TitleNamesTheFileAViewerShows)
     EXPECT_STREQ(SDL_GetWindowTitle(m_host->window()), "Quendalmorix - C:\\ART\\\xc3\x84RGER.ANS");
     m_machine->host().viewing("");
     EXPECT_STREQ(SDL_GetWindowTitle(m_host->window()), "Quendalmorix");
+}
+
+TEST_F(WindowHostTest, TitleSaysModernModeIsOn)
+{
+    open(0, host::WindowOptions{}.rest_after_ns, host::WindowOptions{}.rest_slack_ns, true);
+    EXPECT_STREQ(SDL_GetWindowTitle(m_host->window()), "Quendalmorix (modern)");
+    m_machine->host().viewing("ART.ANS");
+    EXPECT_STREQ(SDL_GetWindowTitle(m_host->window()), "Quendalmorix (modern) - ART.ANS");
 }
 
 TEST_F(WindowHostTest, ClosingTheWindowStopsTheRunOnceWithCodeZero)
