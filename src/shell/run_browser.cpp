@@ -233,6 +233,17 @@ void show_text(Program& p)
     b.file_list = allocate_file_list(rt);
 }
 
+// In modern mode the scene's other text-art formats have a viewer of their own.
+void show_text_art(Program& p, TextArtFormat format)
+{
+    BrowserState& b = p.browser;
+    pc::Runtime& rt = p.machine.runtime();
+    release_file_list(rt, b.file_list);
+    p.console.clear_text_screen();
+    view_text_art(p, b.full_file_name, format);
+    b.file_list = allocate_file_list(rt);
+}
+
 void open_file(Program& p, const std::string& name)
 {
     BrowserState& b = p.browser;
@@ -248,6 +259,8 @@ void open_file(Program& p, const std::string& name)
     } else if (ext == "RIP") {
         rip_view(p, name);
         p.console.cursor_off();
+    } else if (auto art = text_art_format_for(name); art && p.machine.profile().modern) {
+        show_text_art(p, *art);
     } else {
         show_text(p);
     }

@@ -23,12 +23,10 @@ constexpr uint16_t DAC_WRITE_INDEX = 0x3c8;
 constexpr uint16_t DAC_DATA = 0x3c9;
 constexpr uint16_t CRTC_INDEX = 0x3d4;
 constexpr uint16_t CRTC_DATA = 0x3d5;
-constexpr uint16_t INPUT_STATUS_1 = 0x3da;
 constexpr uint8_t CRTC_OFFSET = 0x13;
 constexpr uint8_t CRTC_START_HIGH = 0x0c;
 constexpr uint8_t CRTC_START_LOW = 0x0d;
 constexpr uint8_t CRTC_PRESET_ROW_SCAN = 0x08;
-constexpr uint8_t VERTICAL_RETRACE = 0x08;
 constexpr int TEXT_MEMORY_CELLS = static_cast<int>(pc::TEXT_MEMORY_BYTES / 2);
 // Cells outside the picture: black.
 constexpr uint8_t OUTSIDE_ATTRIBUTE = 0x00;
@@ -52,14 +50,6 @@ void crtc_write(pc::Machine& machine, uint8_t index, uint8_t value)
 {
     machine.out(CRTC_INDEX, index);
     machine.out(CRTC_DATA, value);
-}
-
-void wait_for_retrace(pc::Machine& machine)
-{
-    while ((machine.in(INPUT_STATUS_1) & VERTICAL_RETRACE) == 0) {
-    }
-    while ((machine.in(INPUT_STATUS_1) & VERTICAL_RETRACE) != 0) {
-    }
 }
 
 // The whole file through DOS, or nothing when it cannot be read or is too large.
@@ -178,7 +168,9 @@ void show_screen(Program& program, const std::string& full_name, const TextArtSc
     do {
         draw_status(program, name, screen, position);
         set_start_address(machine, text_art_start_address(position, layout));
-        wait_for_retrace(machine);
+        // Nothing moves until a key or the mouse does: a frame passes, or less when a key comes.
+        if (machine.keyboard().empty())
+            machine.idle_for_input();
         int rows = 0;
         int columns = mouse_columns(machine, mouse_remainder);
         key = 0;

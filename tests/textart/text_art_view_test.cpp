@@ -3,6 +3,8 @@
 // picture with its own palette, browsed by keys, seen frame by frame.
 #include <gtest/gtest.h>
 
+#include "support/files.h"
+#include "support/headless_run.h"
 #include "support/machine_fixture.h"
 #include "textart/fixture.h"
 #include "textart/text_art_view.h"
@@ -114,6 +116,36 @@ TEST(TextArtView, WideIcePictureWithItsPaletteIsPannedByKeys)
     // The view ended in mode 3 with its registers back.
     EXPECT_EQ(m.machine->vga().crtc.offset(), 40);
     EXPECT_TRUE(m.machine->vga().attribute.blink_enabled());
+}
+
+// The display start of a dump, or -1.
+int display_start(const std::filesystem::path& dump)
+{
+    const std::string text = qmtest::read_text(dump);
+    const size_t at = text.find("\"display_start\": ");
+    return at == std::string::npos ? -1 : std::stoi(text.substr(at + 17));
+}
+
+TEST(TextArtView, TheBrowserHandsTextArtToItOnlyInModernMode)
+{
+    // A BIN 202 columns wide (SAUCE binary text, file type 101), 30 rows.
+    qmtest::Bytes f;
+    f.fill(202 * 30 * 2, 0x1f);
+    qmtest::append_sauce(f.v, {.data_type = 5, .file_type = 101});
+    for (bool modern : {false, true}) {
+        SCOPED_TRACE(modern);
+        qmtest::TempDir dir, out;
+        dir.write("WIDE.BIN", std::string(f.v.begin(), f.v.end()));
+        const std::string dump = (out.path() / "shown.json").string();
+        auto run = qmtest::run_headless({.params = {"/NOMUSIC"},
+                                         .script = "idle\nkey Down\nkey Enter\nidle\nkey Right\nidle\ndump " +
+                                                   dump + "\nkey Esc\nidle\nkey Esc\n",
+                                         .dir = dir.path(),
+                                         .modern = modern});
+        ASSERT_EQ(run.exit_code, 0);
+        // The text viewer keeps 80-cell rows; this viewer pans the 202-cell rows by one.
+        EXPECT_EQ(display_start(dump) == 202 + 1, modern);
+    }
 }
 
 }  // namespace
