@@ -38,6 +38,39 @@ uint16_t read_colour_table(ByteFeed& feed, uint8_t packed, std::array<uint8_t, 7
     return count;
 }
 
+// Passes over the sub-blocks of an extension, up to the empty one that ends them. False when
+// the file ends first.
+bool skip_sub_blocks(ByteFeed& feed)
+{
+    for (;;) {
+        const int length = feed.next();
+        if (length <= 0)
+            return length == 0;
+        for (int i = 0; i < length; ++i)
+            if (feed.next() < 0)
+                return false;
+    }
+}
+
+// Reads up to the first image descriptor's separator, passing over extensions. Returns 0 when
+// the separator came, else the code that ends the view.
+uint8_t find_image(ByteFeed& feed)
+{
+    for (;;) {
+        const int introducer = feed.next();
+        if (introducer == GIF_IMAGE_SEPARATOR)
+            return gif_result::OK;
+        if (introducer == GIF_TRAILER)
+            return gif_result::NO_IMAGE;
+        if (introducer < 0)
+            return gif_result::UNEXPECTED_END;
+        if (introducer != GIF_EXTENSION_INTRODUCER)
+            return gif_result::NO_IMAGE_SEPARATOR;
+        if (feed.next() < 0 || !skip_sub_blocks(feed))  // the label, then its sub-blocks
+            return gif_result::UNEXPECTED_END;
+    }
+}
+
 }  // namespace
 
 uint16_t gif_width_mode(uint16_t width)
@@ -65,12 +98,13 @@ uint8_t gif_read_header(GifState& gif, ByteFeed& feed)
     if (screen_packed & TABLE_FLAG)
         gif.colour_count = read_colour_table(feed, screen_packed, gif.global_table);
 
+    if (uint8_t code = find_image(feed); code != gif_result::OK)
+        return code;
     gif.image_descriptor.fill(0);
-    feed.read(gif.image_descriptor);
+    gif.image_descriptor[0] = GIF_IMAGE_SEPARATOR;
+    feed.read(std::span<uint8_t>(gif.image_descriptor).subspan(1));
     gif.width_mode = gif_width_mode(gif.image_width());
     gif.height_mode = gif_height_mode(gif.image_height());
-    if (gif.image_descriptor[0] != GIF_IMAGE_SEPARATOR)
-        return gif_result::NO_IMAGE_SEPARATOR;
 
     const uint8_t image_packed = gif.image_descriptor[9];
     gif.local_table_flag = (image_packed & TABLE_FLAG) != 0;

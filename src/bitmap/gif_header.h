@@ -1,7 +1,6 @@
 // The part of a GIF file before its image data: header, logical screen descriptor, colour
-// tables and the first image descriptor, read the way the viewer relies on them (no extension
-// blocks: the image descriptor must follow the colour table directly). Also the choice of the
-// VESA mode from the image size.
+// tables, the extension blocks before the first image (passed over), and the first image
+// descriptor. Also the choice of the VESA mode from the image size.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -11,7 +10,9 @@
 
 namespace qm {
 
-constexpr uint8_t GIF_IMAGE_SEPARATOR = 0x2c;  // ","
+constexpr uint8_t GIF_IMAGE_SEPARATOR = 0x2c;      // ","
+constexpr uint8_t GIF_EXTENSION_INTRODUCER = 0x21;  // "!"
+constexpr uint8_t GIF_TRAILER = 0x3b;               // ";"
 
 // The viewer's state. It lives as long as the program; every value a view uses is set again by
 // that view's own header.
@@ -40,12 +41,17 @@ uint16_t gif_width_mode(uint16_t width);
 uint16_t gif_height_mode(uint16_t height);
 
 // Reads the header stage from the start of the file. Returns the code of the check that
-// failed (1 is the caller's: the file did not open), or 0. Reads that come up short give 0
-// bytes, as the reads of a file past its end fill nothing in.
+// failed (1 is the caller's: the file did not open), or 0. Reads of the tables and of the
+// image descriptor that come up short give 0 bytes, as the reads of a file past its end fill
+// nothing in.
 //
-// The viewer stops at a failed signature or separator check (codes 2 and 4): what follows
-// would not be an image. A missing global colour table is no reason to stop: the image may
-// bring its own table, or the mode's default palette serves; so code 3 is not returned.
+// After the colour table come blocks, each starting with its introducer: extensions (21h, a
+// label, then sub-blocks up to an empty one) are passed over, whatever their label, until the
+// first image descriptor (2Ch). GIF89a files put graphic control, comment and application
+// extensions there. The viewer stops with code 4 at a byte that starts no block, with
+// NO_IMAGE at the trailer (3Bh), and with code 6 at the end of the file: what follows would
+// not be an image. A missing global colour table is no reason to stop: the image may bring
+// its own table, or the mode's default palette serves; so code 3 is not returned.
 uint8_t gif_read_header(GifState& gif, ByteFeed& feed);
 
 }  // namespace qm

@@ -32,6 +32,7 @@ constexpr uint8_t BAD_CODE_SIZE = 7;
 constexpr uint8_t BAD_CODE = 8;
 constexpr uint8_t TABLE_FULL = 9;
 constexpr uint8_t NO_VESA = 10;
+constexpr uint8_t NO_IMAGE = 11;  // the trailer came before any image
 }  // namespace gif_result
 
 // The string table and the output stack. They live as long as the program: a clear code only

@@ -102,6 +102,9 @@ uint16_t scan_directory(Program& program, std::string_view path_arg, std::string
             ++count;
             files[count].name.assign(search.name);
             files[count].attributes = search.attributes;
+            // The slot's description is now the directory's: a file of the same name that
+            // comes into this slot later must be read afresh.
+            files[count].info_cached = 0;
             set_info(infos[count], DIR_INFO, DIR_INFO);
             if (search.name == ".")
                 --count;

@@ -43,7 +43,13 @@ std::string dump_json(pc::Machine& machine)
 {
     const pc::Vga& vga = machine.vga();
     const pc::BiosDataArea& bda = machine.bda();
-    std::string out = "{\n  \"mode\": " + std::to_string(bda.byte(pc::bda::VIDEO_MODE)) + ",\n";
+    // While a VESA mode is on, the BIOS mode byte still names the mode set before it: the mode
+    // shown is the VESA one.
+    const uint16_t vesa_mode = machine.vesa_bios().shown_mode();
+    const int mode = vesa_mode ? vesa_mode : bda.byte(pc::bda::VIDEO_MODE);
+    std::string out = "{\n  \"mode\": " + std::to_string(mode) + ",\n";
+    out += "  \"width\": " + std::to_string(vga.width_px) + ",\n";
+    out += "  \"height\": " + std::to_string(vga.height_px) + ",\n";
 
     out += "  \"text\": [";
     for (int row = 0; row < 25; ++row) {

@@ -9,7 +9,8 @@
 //  50h  8 words cursor position per page, (row << 8 | column)
 //  60h  word  cursor type (start line << 8 | end line)
 //  62h  byte  active page                  63h  word  CRTC base port (3D4h)
-//  6Ch  dword timer ticks since midnight   84h  byte  rows less one
+//  6Ch  dword timer ticks since midnight   70h  byte  midnight passed (set when 6Ch starts over)
+//  84h  byte  rows less one
 //  85h  word  character height
 #pragma once
 #include <array>
@@ -31,6 +32,9 @@ constexpr uint16_t CURSOR_TYPE = 0x60;
 constexpr uint16_t ACTIVE_PAGE = 0x62;
 constexpr uint16_t CRTC_BASE = 0x63;
 constexpr uint16_t TIMER_TICKS = 0x6c;
+constexpr uint16_t TIMER_MIDNIGHT = 0x70;
+// The tick count starts over after 24 hours: 1800B0h ticks of 65536 / 1193182 s.
+constexpr uint32_t TICKS_PER_DAY = 0x1800b0;
 constexpr uint16_t VIDEO_ROWS = 0x84;
 constexpr uint16_t CHAR_HEIGHT = 0x85;
 }  // namespace bda

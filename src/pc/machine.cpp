@@ -122,9 +122,9 @@ bool Machine::in_vertical_retrace() const
 
 int64_t Machine::frame_period_ns(uint64_t n) const
 {
-    int hz = m_vga.refresh_hz;
-    return static_cast<int64_t>((n * NS_PER_SECOND) / hz) -
-           static_cast<int64_t>(((n - 1) * NS_PER_SECOND) / hz);
+    const auto frames = static_cast<int64_t>(n);
+    return scale_floor(frames, NS_PER_SECOND, m_vga.refresh_hz) -
+           scale_floor(frames - 1, NS_PER_SECOND, m_vga.refresh_hz);
 }
 
 int64_t Machine::retrace_end_ns() const
@@ -171,15 +171,15 @@ void Machine::advance_to(int64_t t_ns)
         m_now_ns = next;
         if (next == tick_ns) {
             ++m_next_tick;
-            m_bda.set_dword(bda::TIMER_TICKS, m_bda.dword(bda::TIMER_TICKS) + 1);
+            count_timer_tick();
             for (size_t i = 0; i < m_tick_handlers.size(); ++i)
                 m_tick_handlers[i].second();
         }
         if (next == m_next_retrace_ns) {
             ++m_frame;
             ++m_frames_since_epoch;
-            m_next_retrace_ns = m_frame_epoch_ns +
-                                static_cast<int64_t>((m_frames_since_epoch * NS_PER_SECOND) / m_vga.refresh_hz);
+            m_next_retrace_ns = m_frame_epoch_ns + scale_floor(static_cast<int64_t>(m_frames_since_epoch),
+                                                               NS_PER_SECOND, m_vga.refresh_hz);
             m_present_pending = true;
         } else if (next == present_ns) {
             m_present_pending = false;
@@ -187,6 +187,43 @@ void Machine::advance_to(int64_t t_ns)
         }
     }
     m_now_ns = std::max(m_now_ns, t_ns);
+}
+
+void Machine::count_timer_tick()
+{
+    // The BIOS counts the ticks of the day and starts over at midnight, leaving a flag for DOS
+    // to move its date on.
+    uint32_t ticks = m_bda.dword(bda::TIMER_TICKS) + 1;
+    if (ticks >= bda::TICKS_PER_DAY) {
+        ticks = 0;
+        m_bda.set_byte(bda::TIMER_MIDNIGHT, 1);
+    }
+    m_bda.set_dword(bda::TIMER_TICKS, ticks);
+}
+
+void Machine::skip_to(int64_t t_ns)
+{
+    if (t_ns <= m_now_ns)
+        return;
+    // Everything due at `t_ns` itself happens, as advance_to would have it.
+    advance_to(m_now_ns);
+    const int64_t next_tick = first_timer_tick_from(t_ns + 1);
+    const int64_t day = bda::TICKS_PER_DAY;
+    const int64_t ticks = next_tick - 1;
+    if (ticks / day != (m_next_tick - 1) / day)
+        m_bda.set_byte(bda::TIMER_MIDNIGHT, 1);
+    m_bda.set_dword(bda::TIMER_TICKS, static_cast<uint32_t>(ticks % day));
+    m_next_tick = next_tick;
+    // The display keeps its timing: the frames that fell in the skipped time are counted.
+    const auto frames = static_cast<int64_t>(m_frames_since_epoch);
+    const int64_t reached = scale_floor(t_ns - m_frame_epoch_ns, m_vga.refresh_hz, NS_PER_SECOND);
+    const int64_t passed = std::max<int64_t>(0, reached - frames + 1);
+    m_frame += static_cast<uint64_t>(passed);
+    m_frames_since_epoch += static_cast<uint64_t>(passed);
+    m_next_retrace_ns = m_frame_epoch_ns + scale_floor(static_cast<int64_t>(m_frames_since_epoch),
+                                                       NS_PER_SECOND, m_vga.refresh_hz);
+    m_present_pending = false;
+    m_now_ns = t_ns;
 }
 
 void Machine::idle(int64_t until_ns, WaitReason reason)

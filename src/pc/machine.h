@@ -66,6 +66,11 @@ public:
     bool in_vertical_retrace() const;
     // Runs the clock forward to `t_ns`, delivering retraces and timer ticks on the way.
     void advance_to(int64_t t_ns);
+    // Moves the clock forward to `t_ns` at once, as though the machine had stood that long
+    // with nobody watching: no frame reaches the host and no tick handler runs for the time
+    // skipped, but the BIOS tick count and the frame count are what they would be. Long runs
+    // are tested from here.
+    void skip_to(int64_t t_ns);
     // The program waits: the host may sleep until `until_ns`; the clock moves to where it let
     // time pass to.
     void idle(int64_t until_ns, WaitReason reason);
@@ -91,6 +96,7 @@ public:
 private:
     uint8_t read_input_status();
     int64_t frame_period_ns(uint64_t n) const;
+    void count_timer_tick();
 
     Profile m_profile;
     Host& m_host;

@@ -12,6 +12,21 @@ bool parse_int(std::string_view s, long min, long max, long& out)
     return ec == std::errc() && end == s.data() + s.size() && out >= min && out <= max;
 }
 
+// A version each system really reported, for a profile that names the system alone: MS-DOS
+// 6.22, Windows 3.10, OS/2 2.30 (its DOS boxes report 20.30), DESQview 2.26.
+void set_default_version(Profile& p)
+{
+    if (p.os_version_given)
+        return;
+    switch (p.os) {
+    case HostOs::windows: p.os_major = 3; p.os_minor = 10; break;
+    case HostOs::os2: p.os_major = 2; p.os_minor = 30; break;
+    case HostOs::desqview: p.os_major = 2; p.os_minor = 26; break;
+    case HostOs::dos:
+    case HostOs::topview: p.os_major = 6; p.os_minor = 22; break;
+    }
+}
+
 std::string apply(std::string_view key, std::string_view value, Profile& p)
 {
     long n = 0;
@@ -38,6 +53,7 @@ std::string apply(std::string_view key, std::string_view value, Profile& p)
             p.os = HostOs::topview;
         else
             return bad();
+        set_default_version(p);
     } else if (key == "osver") {
         auto dot = value.find('.');
         long major = 0, minor = 0;
@@ -46,6 +62,7 @@ std::string apply(std::string_view key, std::string_view value, Profile& p)
             return bad();
         p.os_major = static_cast<uint8_t>(major);
         p.os_minor = static_cast<uint8_t>(minor);
+        p.os_version_given = true;
     } else if (key == "mouse") {
         if (!parse_int(value, -1, 65535, n))
             return bad();

@@ -17,6 +17,7 @@ struct Profile {
     HostOs os = HostOs::dos;
     uint8_t os_major = 6;            // what the probe of `os` reports
     uint8_t os_minor = 22;
+    bool os_version_given = false;   // osver was set; else `os` brings its own version
     int mouse_buttons = 3;           // 0: no mouse driver installed
     Adapter adapter = Adapter::vga;
     int vesa_granularity_kb = 64;    // 0: no VESA BIOS; else the window granularity (64 or 4)

@@ -28,13 +28,18 @@ constexpr int PROMPT_ROW = 24;
 constexpr uint8_t GIF_SHOWN = 0;
 constexpr uint8_t GIF_CODE_TOO_WIDE = 9;
 
+// Every code that ends the view before a picture has a message; the codes of damaged image
+// data (5, 7, 8), which come after the picture was drawn, have none.
 std::string_view gif_message(uint8_t code)
 {
     switch (code) {
+    case 1: return "Can't open file!";
     case 2: return "Not a GIF File!";
+    case 4: return "Corrupt GIF File!";
     case 6: return "Unexpected End Of File";
     case 9: return "Warning: Bit Size went past 12 bits";
     case 10: return "VESA not installed!";
+    case 11: return "No Image In GIF File!";
     default: return {};
     }
 }
@@ -183,6 +188,11 @@ void show_zip(Program& p, const std::string& name)
     console.set_cursor(1, 1);
     console.write_tty(" Viewing File: " + name);
     console.set_cursor(1, 3);
+    // The listing is written in the console driver's colours, which the mask prompt leaves
+    // white on brown.
+    pc::ConsoleDriver& crt = p.machine.runtime().crt();
+    crt.text_color(7);
+    crt.text_background(0);
     zip_list(p, name);
     console.write_tty("\n\r\n\r");
     console.write_tty(" Press any key to quit... ");

@@ -25,13 +25,6 @@ private:
     uint32_t m_size;
 };
 
-[[noreturn]] void fatal(Program& program, std::string_view message, int exit_code)
-{
-    program.machine.runtime().crt().writeln(message);
-    program.music.music_stop();
-    program.machine.runtime().halt(exit_code);
-}
-
 }  // namespace
 
 void zip_list(Program& program, std::string_view name)
@@ -40,16 +33,14 @@ void zip_list(Program& program, std::string_view name)
     // The central header's buffer, as the lister has always taken it from the heap.
     uint8_t* header_buffer = rt.get_mem(HEADER_BUFFER_BYTES);
     DosFile file(program.machine.dos());
-    if (!file.open(name))
-        fatal(program, "Error - File not found.", EXIT_ZIP_NOT_FOUND);
-
-    DosZipSource source(file);
-    ZipListStatus status = zip_listing(source, [&](std::string_view line) { rt.crt().writeln(line); });
-    if (status == ZipListStatus::corrupt) {
+    if (!file.open(name)) {
+        rt.crt().writeln("Error - File not found.");
+    } else {
+        DosZipSource source(file);
+        if (zip_listing(source, [&](std::string_view line) { rt.crt().writeln(line); }) == ZipListStatus::corrupt)
+            rt.crt().writeln("Error - Corrupted or Not a ZIP File.");
         file.close();
-        fatal(program, "Error - Corrupted or Not a ZIP File.", EXIT_ZIP_CORRUPT);
     }
-    file.close();
     rt.free_mem(header_buffer, HEADER_BUFFER_BYTES);
 }
 

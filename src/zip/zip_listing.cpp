@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <vector>
 
 #include "util/byte_reader.h"
 #include "zip/zip_text.h"
@@ -18,6 +20,16 @@ constexpr uint32_t CENTRAL_HEADER_SIGNATURE = 0x02014b50;  // "PK", 1, 2
 constexpr size_t LOCAL_HEADER_BYTES = 30;
 constexpr size_t CENTRAL_HEADER_BYTES = 46;
 constexpr size_t MAX_NAME_BYTES = 255;
+
+//  End of central directory record, at the end of the archive before its comment:
+//    0  4  06054B50h ("PK", 5, 6)     4  2  number of this disk    6  2  disk of the directory
+//    8  2  entries on this disk      10  2  entries in all         12  4  size of the directory
+//   16  4  offset of the directory from the archive's start      20  2  comment length
+constexpr uint32_t END_RECORD_SIGNATURE = 0x06054b50;
+constexpr size_t END_RECORD_BYTES = 22;
+constexpr size_t MAX_COMMENT_BYTES = 0xffff;
+// An entry count of FFFFh says that the real count lies in a ZIP64 record.
+constexpr uint16_t ZIP64_COUNT = 0xffff;
 
 constexpr std::array<std::string_view, 9> METHOD_NAMES = {
     "Stored ", "Shrunk ", "Reduce1", "Reduce2", "Reduce3", "Reduce4", "Implode", "NotSure", "DeflatN"};
@@ -74,6 +86,52 @@ bool walk_local_headers(ZipSource& source, uint32_t& central, uint16_t& count)
         // In 64 bits, so that a skip distance past 4 GB cannot wrap round to an earlier header.
         position += LOCAL_HEADER_BYTES + le16(&h[26]) + le16(&h[28]) + uint64_t{le32(&h[18])};
     }
+}
+
+// Where the central directory starts and how many entries the listing takes from it.
+struct CentralDirectory {
+    uint32_t position = 0;
+    std::optional<uint16_t> count;  // none: as long as the headers go on
+};
+
+// Finds the central directory from the end record, for the archives whose local headers do not
+// lead to it: a program in front of the first header (a self-extracting archive), sizes left to
+// data descriptors, no members at all. The record is looked for backwards from the end, as far
+// as the longest comment reaches; the directory lies where the record says, or, when a program
+// was put in front of an archive without its offsets being moved, right before the record.
+std::optional<CentralDirectory> find_from_end_record(ZipSource& source)
+{
+    const uint32_t size = source.size();
+    if (size < END_RECORD_BYTES)
+        return std::nullopt;
+    const uint32_t tail_start = size - static_cast<uint32_t>(std::min<size_t>(size, END_RECORD_BYTES + MAX_COMMENT_BYTES));
+    std::vector<uint8_t> tail(size - tail_start);
+    tail.resize(source.read_at(tail_start, tail));
+    auto starts_central = [&](uint32_t position) {
+        std::array<uint8_t, 4> signature{};
+        return source.read_at(position, signature) == signature.size() && le32(signature.data()) == CENTRAL_HEADER_SIGNATURE;
+    };
+    for (size_t at = tail.size() >= END_RECORD_BYTES ? tail.size() - END_RECORD_BYTES + 1 : 0; at-- > 0;) {
+        const uint8_t* r = &tail[at];
+        if (le32(r) != END_RECORD_SIGNATURE || at + END_RECORD_BYTES + le16(r + 20) > tail.size())
+            continue;
+        const uint32_t record = tail_start + static_cast<uint32_t>(at);
+        const uint16_t entries = le16(r + 10);
+        const uint32_t directory_size = le32(r + 12);
+        const uint32_t stated = le32(r + 16);
+        CentralDirectory found;
+        if (entries != ZIP64_COUNT)
+            found.count = entries;
+        if (entries == 0 || (stated < record && starts_central(stated))) {
+            found.position = entries == 0 ? record : stated;
+            return found;
+        }
+        if (directory_size <= record && starts_central(record - directory_size)) {
+            found.position = record - directory_size;
+            return found;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -139,10 +197,18 @@ std::string zip_totals_line(int32_t uncompressed_total, int32_t compressed_total
 
 ZipListStatus zip_listing(ZipSource& source, const LineSink& line)
 {
-    uint32_t position = 0;
+    // The walk decides wherever it reaches the directory, so every archive it lists is listed
+    // as it always was; only where it fails does the end record take over.
+    CentralDirectory directory;
     uint16_t local_count = 0;
-    if (!walk_local_headers(source, position, local_count))
+    if (walk_local_headers(source, directory.position, local_count)) {
+        directory.count = local_count;
+    } else if (auto found = find_from_end_record(source)) {
+        directory = *found;
+    } else {
         return ZipListStatus::corrupt;
+    }
+    uint32_t position = directory.position;
 
     line(HEADING_1);
     line(HEADING_2);
@@ -176,7 +242,7 @@ ZipListStatus zip_listing(ZipSource& source, const LineSink& line)
         compressed_total += compressed;
 
         const uint64_t next = uint64_t{position} + le16(&h[30]) + le16(&h[32]);
-        if (next >= size || static_cast<uint16_t>(listed) == local_count)
+        if (next >= size || (directory.count && static_cast<uint16_t>(listed) == *directory.count))
             break;
         position = static_cast<uint32_t>(next);
     }

@@ -1,6 +1,7 @@
 // The ZIP listing over any random-access byte source: the walk over the local headers that
-// finds the central directory, then one line per central header and the totals. The lister
-// feeds it from a DOS file; tests, the fuzzer and the benchmark from memory.
+// finds the central directory (or, where the walk fails, the end record), then one line per
+// central header and the totals. The lister feeds it from a DOS file; tests, the fuzzer and
+// the benchmark from memory.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -31,7 +32,7 @@ private:
 
 enum class ZipListStatus : uint8_t {
     listed,     // heading, entries and totals were written
-    corrupt,    // the walk over the local headers did not end on a central header
+    corrupt,    // no central directory: the walk missed it and no end record leads to it
 };
 
 using LineSink = std::function<void(std::string_view line)>;

@@ -36,10 +36,11 @@ std::string fit_right(std::string_view text, int width)
 
 std::string fit_left(std::string_view text, int width)
 {
+    // One blank at a time: the first blank after a trailing 03h or "^" is taken with it as a
+    // colour code and adds nothing to the width.
     std::string s(text);
-    int visible = visible_length(s);
-    if (visible < width)
-        s.append(static_cast<size_t>(width - visible), ' ');
+    while (visible_length(s) < width)
+        s += ' ';
     while (!s.empty() && visible_length(s) > width)
         s.pop_back();
     return s;

@@ -46,6 +46,17 @@ std::unique_ptr<Picture> decode_file(const std::vector<uint8_t>& bytes)
     return pic;
 }
 
+// Whether extension blocks stand between the colour table and the first image: the files
+// that only passing over extensions lets the viewer show.
+bool extension_before_image(const std::vector<uint8_t>& bytes)
+{
+    if (bytes.size() < 13)
+        return false;
+    const uint8_t packed = bytes[10];
+    const size_t after_table = 13 + ((packed & 0x80) ? 3u * (2u << (packed & 7)) : 0);
+    return after_table < bytes.size() && bytes[after_table] == GIF_EXTENSION_INTRODUCER;
+}
+
 TEST(GifCorpus, EveryFileDecodesWithoutAFault)
 {
     const auto files = qmtest::corpus_files("gif");
@@ -56,15 +67,18 @@ TEST(GifCorpus, EveryFileDecodesWithoutAFault)
         SCOPED_TRACE(f.filename().string());
         auto pic = decode_file(qmtest::read_bytes(f));
         EXPECT_TRUE(pic->header_result == 0 || pic->header_result == gif_result::NOT_GIF ||
-                    pic->header_result == gif_result::NO_IMAGE_SEPARATOR);
+                    pic->header_result == gif_result::NO_IMAGE_SEPARATOR ||
+                    pic->header_result == gif_result::NO_IMAGE || pic->header_result == gif_result::UNEXPECTED_END);
         shown += pic->header_result == 0;
     }
     EXPECT_GT(shown, 0);
 }
 
-// The corpus files compared with ImageMagick when this test was written; fewer means a file
-// the viewer showed before is now refused or decoded differently.
-constexpr int GIF_FILES_COMPARED = 50;
+// The corpus files compared with ImageMagick when this test was written, the 34 with extension
+// blocks before their image among them; fewer means a file the viewer showed before is now
+// refused or decoded differently.
+constexpr int GIF_FILES_COMPARED = 84;
+constexpr int GIF_FILES_COMPARED_PAST_EXTENSIONS = 34;
 
 TEST(GifCorpus, PixelsAgreeWithImageMagick)
 {
@@ -74,13 +88,13 @@ TEST(GifCorpus, PixelsAgreeWithImageMagick)
     if (!qmtest::have_command("convert"))
         GTEST_SKIP() << "ImageMagick's convert is not installed: nothing to compare with";
     qmtest::CorpusTally tally;
+    int compared_past_extensions = 0;
     for (const auto& f : files) {
         SCOPED_TRACE(f.filename().string());
-        auto pic = decode_file(qmtest::read_bytes(f));
+        const auto bytes = qmtest::read_bytes(f);
+        auto pic = decode_file(bytes);
         if (pic->header_result != 0) {
-            tally.left_out(f, pic->header_result == gif_result::NO_IMAGE_SEPARATOR
-                                  ? "no image separator after the colour table (an extension block comes first)"
-                                  : "the header check refuses it with code " + std::to_string(pic->header_result));
+            tally.left_out(f, "the header stage refuses it with code " + std::to_string(pic->header_result));
             continue;
         }
         if (pic->width > GIF_ROW_BUFFER_PIXELS) {
@@ -115,9 +129,12 @@ TEST(GifCorpus, PixelsAgreeWithImageMagick)
         }
         EXPECT_EQ(mismatches, 0);
         tally.compared(f);
+        compared_past_extensions += extension_before_image(bytes);
     }
-    std::cout << tally.report();
+    std::cout << tally.report() << "(" << compared_past_extensions
+              << " of those compared have extension blocks before their image)\n";
     EXPECT_GE(tally.compared_count(), GIF_FILES_COMPARED) << tally.report();
+    EXPECT_GE(compared_past_extensions, GIF_FILES_COMPARED_PAST_EXTENSIONS);
 }
 
 }  // namespace

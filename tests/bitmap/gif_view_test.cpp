@@ -133,14 +133,42 @@ TEST(GifView, InterlacedPictureAcrossBanks)
     }
 }
 
+// GIF89a files put graphic control, comment, application and plain text extensions before
+// their image: each is passed over, sub-block by sub-block, and the picture is the same.
+TEST(GifView, ExtensionsBeforeTheImageArePassedOver)
+{
+    std::vector<uint8_t> px = random_pixels(64 * 40, 4, 7);
+    const std::vector<uint8_t> plain = make_gif(picture(64, 40, px));
+    GifFileSpec s = picture(64, 40, px);
+    s.before_image = {
+        0x21, 0xf9, 4, 0x05, 10, 0, 2, 0,                                       // graphic control
+        0x21, 0xfe, 5, 'h', 'e', 'l', 'l', 'o', 3, 0x2c, 0x3b, 0x21, 0,         // comment, bytes that look like blocks
+        0x21, 0xff, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0',  // application: looping
+        3, 1, 0, 0, 0,
+        0x21, 0x01, 12, 0, 0, 0, 0, 8, 0, 8, 0, 8, 8, 1, 0, 2, 'H', 'i', 0,   // plain text
+        0x21, 0x99, 0,                                                          // a label nobody knows, no data
+    };
+    MachineFixture with_blocks, without;
+    ASSERT_EQ(view(with_blocks, make_gif(s)), gif_result::OK);
+    ASSERT_EQ(view(without, plain), gif_result::OK);
+    EXPECT_EQ(with_blocks.machine->vga().graphics_memory, without.machine->vga().graphics_memory);
+    EXPECT_EQ(with_blocks.machine->vga().dac.entries(), without.machine->vga().dac.entries());
+    EXPECT_EQ(with_blocks.machine->vga().width_px, 640);
+}
+
 TEST(GifView, ResultCodes)
 {
     std::vector<uint8_t> px = random_pixels(64 * 40, 4, 3);
     std::vector<uint8_t> good = make_gif(picture(64, 40, px));
     std::vector<uint8_t> not_gif = good;
     not_gif[0] = 'J';
-    GifFileSpec with_extension = picture(64, 40, px);
-    with_extension.before_image = {0x21, 0xf9, 4, 0, 0, 0, 0, 0};  // a Graphic Control Extension
+    GifFileSpec junk_block = picture(64, 40, px);
+    junk_block.before_image = {0x21, 0xfe, 1, 'x', 0, 0x00};  // a comment, then a byte that starts no block
+    GifFileSpec trailer_first = picture(64, 40, px);
+    trailer_first.before_image = {0x3b};
+    std::vector<uint8_t> cut_at_extension = make_gif(picture(64, 40, px));
+    cut_at_extension.resize(13 + 12);
+    cut_at_extension.insert(cut_at_extension.end(), {0x21, 0xff, 11, 'N', 'E', 'T'});
     std::vector<uint8_t> truncated(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
     GifFileSpec big_code_size = picture(64, 40, px);
     big_code_size.image_data = {12, 2, 0xff, 0xff, 0};
@@ -154,9 +182,11 @@ TEST(GifView, ResultCodes)
     const Case cases[] = {
         {"good", good, gif_result::OK, true},
         {"not a GIF", not_gif, gif_result::NOT_GIF, false},
-        {"extension before the image", make_gif(with_extension), gif_result::NO_IMAGE_SEPARATOR, false},
+        {"a byte that starts no block", make_gif(junk_block), gif_result::NO_IMAGE_SEPARATOR, false},
+        {"trailer before any image", make_gif(trailer_first), gif_result::NO_IMAGE, false},
+        {"file ends inside an extension", cut_at_extension, gif_result::UNEXPECTED_END, false},
         {"file ends in the data", truncated, gif_result::UNEXPECTED_END, true},
-        {"header only", std::vector<uint8_t>(good.begin(), good.begin() + 6), gif_result::NO_IMAGE_SEPARATOR, false},
+        {"header only", std::vector<uint8_t>(good.begin(), good.begin() + 6), gif_result::UNEXPECTED_END, false},
         {"minimum code size 12", make_gif(big_code_size), gif_result::BAD_CODE_SIZE, true},
     };
     for (const Case& c : cases) {

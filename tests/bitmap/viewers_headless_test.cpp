@@ -1,6 +1,6 @@
 // The picture viewers and the ZIP lister opened from the browser in whole headless runs: what
-// the snapshots show while a picture is up, the messages and key waits after it, the listing,
-// and the lister's fatal ending.
+// the snapshots show while a picture is up, the messages and key waits after it, the listing
+// and the lister's error line.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -36,6 +36,25 @@ std::string dump_row(const std::filesystem::path& path, int row)
     for (size_t i = at; i < at + 320; i += 4)
         text += static_cast<char>(std::stoi(json.substr(i, 2), nullptr, 16));
     return text;
+}
+
+// The attribute bytes of row `row` (from 1) of the text memory in a dump.
+std::vector<uint8_t> dump_row_attributes(const std::filesystem::path& path, int row)
+{
+    const std::string json = qmtest::read_text(path);
+    size_t at = json.find("\"vram_text\": \"") + 14 + static_cast<size_t>(row - 1) * 320;
+    std::vector<uint8_t> attributes;
+    for (size_t i = at + 2; i < at + 320; i += 4)
+        attributes.push_back(static_cast<uint8_t>(std::stoi(json.substr(i, 2), nullptr, 16)));
+    return attributes;
+}
+
+// A whole-number field of a dump.
+int dump_number(const std::filesystem::path& path, const std::string& name)
+{
+    const std::string json = qmtest::read_text(path);
+    const size_t at = json.find("\"" + name + "\": ");
+    return at == std::string::npos ? -1 : std::stoi(json.substr(at + name.size() + 4));
 }
 
 struct BrowserView {
@@ -89,8 +108,15 @@ TEST(ViewersHeadless, GifIsShownUntilAKeyThenTheBrowserReturns)
     TempDir dir, out;
     std::vector<uint8_t> px = ramp(320 * 200, 256);
     dir.write("PIC.GIF", bytes(gif_of(320, 200, px)));
-    BrowserView r = open_in_browser(dir, out, {"snap shown.png", "key Space", "idle", "dump back.json"});
+    BrowserView r = open_in_browser(dir, out, {"snap shown.png", "dump shown.json", "key Space", "idle", "dump back.json"});
     ASSERT_EQ(r.run.exit_code, 0);
+    // The dump names the mode shown: the VESA mode with its size, then text mode 3 again.
+    EXPECT_EQ(dump_number(r.out / "shown.json", "mode"), 0x100);
+    EXPECT_EQ(dump_number(r.out / "shown.json", "width"), 640);
+    EXPECT_EQ(dump_number(r.out / "shown.json", "height"), 400);
+    EXPECT_EQ(dump_number(r.out / "back.json", "mode"), 3);
+    EXPECT_EQ(dump_number(r.out / "back.json", "width"), 720);
+    EXPECT_EQ(dump_number(r.out / "back.json", "height"), 400);
     const Picture snap = snapshot(r.out / "shown.png");
     ASSERT_EQ(snap.width, 640);  // mode 100h
     ASSERT_EQ(snap.height, 400);
@@ -121,8 +147,15 @@ TEST(ViewersHeadless, GifMessagesAndTheirKeyWaits)
     std::vector<uint8_t> not_gif = good;
     not_gif[2] = 'X';
     std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
+    const size_t descriptor = 13 + 768;
+    ASSERT_EQ(good[descriptor], 0x2c);
+    std::vector<uint8_t> junk = good, no_image = good;
+    junk[descriptor] = 0x2d;
+    no_image[descriptor] = 0x3b;
     const Case cases[] = {
         {"not a GIF", not_gif, "", 0, "Not a GIF File!"},
+        {"a byte that starts no block", junk, "", 0, "Corrupt GIF File!"},
+        {"trailer before the image", no_image, "", 0, "No Image In GIF File!"},
         {"cut short", cut, "", 0, "Unexpected End Of File"},
         {"no VESA", good, "vesa=none", 0, "VESA not installed!"},
         {"full table", gif_of(300, 300, px, false), "", 1, "Warning: Bit Size went past 12 bits"},
@@ -170,8 +203,11 @@ TEST(ViewersHeadless, PcxIsShownInMode13h)
     for (int i = 0; i < 256; ++i)
         f.insert(f.end(), {static_cast<uint8_t>(i), 0, static_cast<uint8_t>(255 - i)});
     dir.write("PIC.PCX", bytes(f));
-    BrowserView r = open_in_browser(dir, out, {"snap shown.png", "key Space", "idle", "dump back.json"});
+    BrowserView r = open_in_browser(dir, out, {"snap shown.png", "dump shown.json", "key Space", "idle", "dump back.json"});
     ASSERT_EQ(r.run.exit_code, 0);
+    EXPECT_EQ(dump_number(r.out / "shown.json", "mode"), 0x13);
+    EXPECT_EQ(dump_number(r.out / "shown.json", "width"), 320);
+    EXPECT_EQ(dump_number(r.out / "shown.json", "height"), 200);
     const Picture snap = snapshot(r.out / "shown.png");
     ASSERT_EQ(snap.width, 320);
     ASSERT_EQ(snap.height, 200);
@@ -181,7 +217,7 @@ TEST(ViewersHeadless, PcxIsShownInMode13h)
     EXPECT_EQ(red(snap.at(45, 150)), 255);  // colour 255: 63 widened
 }
 
-TEST(ViewersHeadless, ZipListingThenTheBrowserAndTheFatalEnding)
+TEST(ViewersHeadless, ZipListingOrItsErrorThenTheBrowser)
 {
     TempDir dir, out;
     test::ZipMember m{.name = "README.TXT", .method = 8, .compressed = 495, .uncompressed = 900, .crc = 0x0a1b2c3d,
@@ -195,11 +231,32 @@ TEST(ViewersHeadless, ZipListingThenTheBrowserAndTheFatalEnding)
               "    900 DeflatN     495  45%  03-15-94  14:07  0a1b2c3d --w-  README.TXT   ");
     EXPECT_EQ(dump_row(r.out / "listing.json", 10).substr(0, 26), " Press any key to quit... ");
 
+    // A damaged archive gets its error line, and the usual key brings the browser back.
     TempDir bad_dir, bad_out;
     bad_dir.write("BAD.ZIP", "this is no archive at all");
-    BrowserView bad = open_in_browser(bad_dir, bad_out, {});
-    EXPECT_EQ(bad.run.exit_code, 254);
-    EXPECT_NE(bad.run.console.find("Error - Corrupted or Not a ZIP File."), std::string::npos);
+    BrowserView bad = open_in_browser(bad_dir, bad_out, {"dump error.json", "key Space", "idle", "dump back.json"});
+    EXPECT_EQ(bad.run.exit_code, 0);
+    EXPECT_EQ(dump_row(bad.out / "error.json", 3).substr(0, 36), "Error - Corrupted or Not a ZIP File.");
+    EXPECT_EQ(dump_row(bad.out / "error.json", 6).substr(0, 26), " Press any key to quit... ");
+    EXPECT_NE(dump_row(bad.out / "back.json", 25).find("BAD.ZIP"), std::string::npos);
+}
+
+TEST(ViewersHeadless, ZipListingAfterAMaskChangeIsLightGreyOnBlack)
+{
+    // The mask prompt echoes white on brown; the listing that follows is in the plain colours.
+    TempDir dir, out;
+    dir.write("ART.ZIP", bytes(test::make_zip({{.name = "README.TXT", .compressed = 5, .uncompressed = 5}})));
+    BrowserView r = open_in_browser(dir, out, {"dump listing.json", "key Space", "idle"});
+    const std::string script = "idle\nkey M\ntype *.ZIP\nkey Enter\nidle\nkey Down\nkey Enter\nidle\ndump " +
+                               (out.path() / "masked.json").string() + "\nkey Space\nidle\nkey Esc\n";
+    auto masked = qmtest::run_headless({.params = {"/NOMUSIC"}, .script = script, .dir = dir.path()});
+    ASSERT_EQ(masked.exit_code, 0);
+    for (int row : {3, 5, 7}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(dump_row(out.path() / "masked.json", row), dump_row(out.path() / "listing.json", row));
+        const auto attributes = dump_row_attributes(out.path() / "masked.json", row);
+        EXPECT_EQ(std::count(attributes.begin(), attributes.end(), 0x07), 80) << row;
+    }
 }
 
 }  // namespace

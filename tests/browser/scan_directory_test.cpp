@@ -142,6 +142,33 @@ TEST(ScanDirectory, ReadsARecordOncePerSlotAndName)
     EXPECT_EQ(m.info(2).title.view().substr(0, 5), "Third");
 }
 
+// A directory written into a slot is no cached description: a file of the same name that
+// lands in that slot later is read afresh, not shown as "<DIR>".
+TEST(ScanDirectory, ADirectoryInTheSlotDropsTheCache)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() / "p" / "aaa");
+    dir.write("p/zzz/aaa", "A" + sauce_record("Art In Zzz", "Painter"));
+    BrowserMachine m(dir.path() / "p" / "zzz");
+    qm::BrowserState& b = m.program.browser;
+    const std::string zzz = b.current_path;
+    ASSERT_EQ(m.scan(), 2);  // "..", AAA
+    ASSERT_EQ(m.file(2).name.view(), "AAA");
+    EXPECT_EQ(m.info(2).title.view().substr(0, 10), "Art In Zzz");
+
+    ASSERT_EQ(m.machine.dos().change_directory(".."), pc::dos_error::NONE);
+    b.current_path = m.machine.dos().current_directory() + "\\";
+    ASSERT_EQ(m.scan(), 3);  // "..", AAA (a directory), ZZZ
+    ASSERT_EQ(m.file(2).name.view(), "AAA");
+    EXPECT_EQ(m.info(2).title.view(), "<DIR>");
+
+    ASSERT_EQ(m.machine.dos().change_directory("ZZZ"), pc::dos_error::NONE);
+    b.current_path = zzz;
+    ASSERT_EQ(m.scan(), 2);
+    EXPECT_EQ(m.info(2).title.view().substr(0, 10), "Art In Zzz");
+    EXPECT_EQ(m.info(2).author.view().substr(0, 7), "Painter");
+}
+
 TEST(ScanDirectory, EmptiesTheKeyboardAndClearsTheMessageLine)
 {
     TempDir dir;

@@ -171,4 +171,18 @@ TEST(Headless, WaitCountsFrames)
     EXPECT_EQ((*d)["frame"].number(), 70);
 }
 
+TEST(Headless, WaitRunsForHours)
+{
+    // Three hours of frames in the browser: the clock runs on past 2 h 08 m, where its tick
+    // arithmetic once overflowed and froze the run.
+    qmtest::TempDir out;
+    auto dump = out.path() / "d.json";
+    auto run = qmtest::run_headless(
+        {.params = {"/NOMUSIC"}, .script = "wait 756000\ndump " + dump.string() + "\n"});
+    EXPECT_EQ(run.exit_code, 124);
+    std::string json = read_text(dump);
+    EXPECT_NE(json.find("\"frame\": 756000,"), std::string::npos);
+    EXPECT_NE(json.find("\"time_ms\": 10800000,"), std::string::npos);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@ target_sources(qm_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/core_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dos_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/graph_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/long_run_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mode12_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/short_names_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/text_renderer_test.cpp

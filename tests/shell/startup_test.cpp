@@ -65,6 +65,22 @@ TEST(Startup, SwitchesMustBeParametersOfTheirOwn)
     EXPECT_EQ(run.console.find("qmorix_help"), std::string::npos);
 }
 
+TEST(Startup, ParametersAreSplitFromTheCommandTailAtBlanks)
+{
+    // One word of the host's command line holding two switches is two parameters to DOS.
+    auto run = run_headless({.machine = "heap=1000", .params = {"/nomem /?"}});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_NE(run.console.find("■ qmorix_help: \n"), std::string::npos);
+
+    // The tail holds 127 characters: a switch that ends at the 127th counts, one past it is cut.
+    for (const size_t filler : {124, 125}) {
+        SCOPED_TRACE(filler);
+        auto cut = run_headless({.params = {std::string(filler, 'x'), "/?", "/NOMUSIC"}, .script = "idle\nkey Esc\n"});
+        EXPECT_EQ(cut.exit_code, 0);
+        EXPECT_EQ(cut.console.find("qmorix_help") != std::string::npos, filler == 124);
+    }
+}
+
 TEST(Startup, OldProcessorsAreRefusedWithExitZero)
 {
     struct Case {
@@ -103,6 +119,12 @@ TEST(Startup, OperatingSystemLines)
          "■ init_os: operating system: DESQView v0.0\n"
          "■ init_os_warning: This will run under DesQView, but it's not recommended\n"},
         {"os=topview", "■ init_os: operating system: TopView v0.0\n"},
+        // Without osver, each system reports a version it really had.
+        {"os=dos", "■ init_os: operating system: DOS v6.22\n"},
+        {"os=os2", "■ init_os: operating system: OS/2 v2.30\n"},
+        {"osver=2.11,os=os2", "■ init_os: operating system: OS/2 v2.11\n"},
+        {"os=windows", "■ init_os: operating system: Windows v3.10\n"},
+        {"os=windows,osver=3.0", "■ init_os: operating system: Windows v3.0\n"},
         {"os=windows,osver=3.10",
          "■ init_os: operating system: Windows v3.10\n"
          "■ init_os_warning: please press alt+enter to go into full screen mode\n"

@@ -1,6 +1,6 @@
-// The ZIP listing: the walk over local headers, every column of a member line, the totals, and
-// the endings for damaged archives; on the machine the fatal endings and their exit codes; the
-// corpus against Python's zipfile.
+// The ZIP listing: the walk over local headers and the end record where the walk fails, every
+// column of a member line, the totals, and the refusal of damaged archives; on the machine the
+// error lines; the corpus and archives Python makes against Python's zipfile.
 #include "zip/zip_listing.h"
 #include "zip/zip_list.h"
 
@@ -88,6 +88,8 @@ TEST(ZipListing, ColumnsOfUnusualMembers)
          "      1 Stored        1   0%  00-00-80  00:00  00000000 --w-  DOCS/README.T"},
         {"colour codes in the name", {.name = "A^BC.TXT", .compressed = 1, .uncompressed = 1},
          "      1 Stored        1   0%  00-00-80  00:00  00000000 --w-  A^BC.TXT       "},
+        {"name ending in a colour code", {.name = "ODD^", .compressed = 1, .uncompressed = 1},
+         "      1 Stored        1   0%  00-00-80  00:00  00000000 --w-  ODD^           "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -120,13 +122,59 @@ TEST(ZipListing, EmptyArchiveTotals)
     EXPECT_EQ(l.lines[4], "      0               0   0%                                        1");
 }
 
+// Archives whose local headers do not lead to the central directory are found from their end
+// record, and listed as they would be if the walk had found them.
+TEST(ZipListing, ArchivesTheWalkMissesAreFoundFromTheirEndRecord)
+{
+    const std::vector<uint8_t> plain = make_zip({readme()});
+    std::vector<uint8_t> unmoved = {'M', 'Z', 0x90, 0x00, 'P', 'K', 0x03, 0x04};  // a stub, offsets not moved
+    unmoved.insert(unmoved.end(), plain.begin(), plain.end());
+    ZipMember streamed_a{.name = "A.TXT", .method = 8, .compressed = 40, .uncompressed = 90, .flags = 8,
+                         .local_compressed = 0};
+    ZipMember streamed_b{.name = "B.TXT", .method = 8, .compressed = 7, .uncompressed = 30, .flags = 8,
+                         .local_compressed = 0};
+    ZipMember listed_a = streamed_a, listed_b = streamed_b;
+    listed_a.local_compressed = listed_b.local_compressed = UINT32_MAX;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> archive;
+        std::vector<uint8_t> as_walked;  // the same members, as the walk finds them
+    };
+    const Case cases[] = {
+        {"program in front, offsets moved", make_zip({readme()}, {}, "MZ-stub with code"), plain},
+        {"program in front, offsets not moved", unmoved, plain},
+        {"sizes left to data descriptors", make_zip({streamed_a, streamed_b}), make_zip({listed_a, listed_b})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Listing l = list(c.archive);
+        ASSERT_EQ(l.status, ZipListStatus::listed);
+        EXPECT_EQ(l.lines, list(c.as_walked).lines);
+        EXPECT_GE(l.lines.size(), 5u);
+    }
+
+    // Nothing but the end record: the heading, the dashes and the totals of nothing.
+    Listing empty = list(make_zip({}));
+    ASSERT_EQ(empty.status, ZipListStatus::listed);
+    const std::vector<std::string> expected = {
+        HEADING_1, HEADING_2, DASHES, "      0               0   0%                                        0"};
+    EXPECT_EQ(empty.lines, expected);
+
+    // The end record's count bounds the listing, as the local headers' count does for the walk.
+    Listing counted = list(make_zip({streamed_a}, {{.name = "GHOST"}}));
+    ASSERT_EQ(counted.lines.size(), 6u);
+    std::vector<uint8_t> one_counted = make_zip({streamed_a}, {{.name = "GHOST"}});
+    one_counted[one_counted.size() - 7 - 22 + 10] = 1;  // entries in all: 1
+    ASSERT_EQ(list(one_counted).lines.size(), 5u);
+}
+
 TEST(ZipListing, DamagedArchivesAreRefused)
 {
+    std::vector<uint8_t> nowhere = make_zip({readme()});
+    nowhere[nowhere.size() - 7 - 22 + 16] ^= 0x40;  // the directory's offset leads nowhere
+    nowhere[nowhere.size() - 7 - 22 + 12] ^= 0x40;  // and so does its size
+    nowhere[0] = 'X';                               // nor does the walk find it
     const std::pair<const char*, std::vector<uint8_t>> cases[] = {
-        {"end record only", make_zip({})},
-        {"program code before the first header", make_zip({readme()}, {}, "MZ-stub")},
-        {"sizes left to a data descriptor",
-         make_zip({{.name = "D.TXT", .method = 8, .compressed = 40, .uncompressed = 90, .flags = 8, .local_compressed = 0}})},
         {"cut inside a local header", [] {
              auto z = make_zip({readme()});
              z.resize(20);
@@ -137,6 +185,8 @@ TEST(ZipListing, DamagedArchivesAreRefused)
              z.resize(200);
              return z;
          }()},
+        {"end record pointing nowhere", nowhere},
+        {"a signature and nothing more", {'P', 'K', 5, 6, ' ', 'n', 'o'}},
         {"nothing", {}},
     };
     for (const auto& [what, bytes] : cases) {
@@ -198,31 +248,63 @@ TEST(ZipList, ListingGoesToTheConsoleAtTheCursor)
     EXPECT_NE(f.console.find(HEADING_2), std::string::npos);
 }
 
-TEST(ZipList, FatalEndingsHaveTheirExitCodes)
+TEST(ZipList, ErrorsAreWrittenAndTheListerReturns)
 {
     struct Case {
         const char* file;
         std::string bytes;
         const char* message;
-        int exit_code;
     };
     const Case cases[] = {
-        {"MISSING.ZIP", "", "Error - File not found.", 253},
-        {"BAD.ZIP", "PK\x05\x06 nothing here", "Error - Corrupted or Not a ZIP File.", 254},
+        {"MISSING.ZIP", "", "Error - File not found."},
+        {"BAD.ZIP", "PK\x05\x06 nothing here", "Error - Corrupted or Not a ZIP File."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         qmtest::MachineFixture f;
         if (!c.bytes.empty())
             f.dir.write(c.file, c.bytes);
-        int exit_code = -1;
-        try {
-            zip_list(*f.program, c.file);
-        } catch (const pc::Halt& h) {
-            exit_code = h.exit_code;
-        }
-        EXPECT_EQ(exit_code, c.exit_code);
-        EXPECT_NE(f.console.find(c.message), std::string::npos);
+        const uint32_t free_before = f.machine->runtime().heap().max_avail();
+        f.program->console.set_cursor(1, 3);
+        EXPECT_NO_THROW(zip_list(*f.program, c.file));
+        EXPECT_NE(f.console.find(std::string(c.message) + "\n"), std::string::npos);
+        EXPECT_EQ(f.program->console.cursor_row(), 4);
+        EXPECT_EQ(f.machine->runtime().heap().max_avail(), free_before);
+    }
+}
+
+// Python's zipfile's reading of an archive, compared with the listing's member lines: size,
+// compressed size, CRC and name of each member.
+void expect_agrees_with_python(const std::filesystem::path& path, const Listing& l)
+{
+    // Per member: size, compressed size, CRC and the name's code page 437 bytes in hex.
+    const std::string script =
+        "import sys,zipfile\n"
+        "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+        " n=i.filename.encode('utf-8' if i.flag_bits & 0x800 else 'cp437')\n"
+        " print(i.file_size, i.compress_size, '%08x' % i.CRC, n.hex())\n";
+    bool ok = false;
+    auto out = qmtest::run_capture("python3 -c " + qmtest::shell_quote(script) + " " + qmtest::shell_quote(path.string()), &ok);
+    ASSERT_TRUE(ok);
+    std::istringstream in(std::string(out.begin(), out.end()));
+    std::vector<std::string> members;
+    for (std::string row; std::getline(in, row);)
+        members.push_back(row);
+    ASSERT_EQ(l.status, ZipListStatus::listed);
+    ASSERT_EQ(members.size() + 4, l.lines.size());
+    for (size_t i = 0; i < members.size(); ++i) {
+        std::istringstream fields(members[i]);
+        uint32_t size = 0, compressed = 0;
+        std::string crc, hex;
+        fields >> size >> compressed >> crc >> hex;
+        std::string name;
+        for (size_t k = 0; k + 1 < hex.size(); k += 2)
+            name += static_cast<char>(std::stoi(hex.substr(k, 2), nullptr, 16));
+        const std::string& line = l.lines[i + 2];
+        EXPECT_EQ(line.substr(0, 7), fit_right(std::to_string(size), 7));
+        EXPECT_EQ(line.substr(15, 8), fit_right(std::to_string(compressed), 8));
+        EXPECT_EQ(line.substr(47, 8), crc);
+        EXPECT_EQ(line.substr(62), fit_left(name, 13));
     }
 }
 
@@ -234,8 +316,6 @@ TEST(ZipCorpus, EveryArchiveIsListed)
     for (const auto& path : files) {
         SCOPED_TRACE(path.filename().string());
         Listing l = list(qmtest::read_bytes(path));
-        // None of these archives leaves its sizes to data descriptors or carries a program
-        // before its first header, so every one is listed.
         EXPECT_EQ(l.status, ZipListStatus::listed);
         EXPECT_GE(l.lines.size(), 4u);
     }
@@ -259,38 +339,44 @@ TEST(ZipCorpus, ListingsAgreeWithPythonZipfile)
             tally.left_out(path, "not listed");
             continue;
         }
-        // Per member: size, compressed size, CRC and the name's code page 437 bytes in hex.
-        const std::string script =
-            "import sys,zipfile\n"
-            "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
-            " n=i.filename.encode('utf-8' if i.flag_bits & 0x800 else 'cp437')\n"
-            " print(i.file_size, i.compress_size, '%08x' % i.CRC, n.hex())\n";
-        bool ok = false;
-        auto out = qmtest::run_capture("python3 -c " + qmtest::shell_quote(script) + " " + qmtest::shell_quote(path.string()), &ok);
-        ASSERT_TRUE(ok);
-        std::istringstream in(std::string(out.begin(), out.end()));
-        std::vector<std::string> members;
-        for (std::string row; std::getline(in, row);)
-            members.push_back(row);
-        ASSERT_EQ(members.size(), l.lines.size() - 4);
-        for (size_t i = 0; i < members.size(); ++i) {
-            std::istringstream fields(members[i]);
-            uint32_t size = 0, compressed = 0;
-            std::string crc, hex;
-            fields >> size >> compressed >> crc >> hex;
-            std::string name;
-            for (size_t k = 0; k + 1 < hex.size(); k += 2)
-                name += static_cast<char>(std::stoi(hex.substr(k, 2), nullptr, 16));
-            const std::string& line = l.lines[i + 2];
-            EXPECT_EQ(line.substr(0, 7), fit_right(std::to_string(size), 7));
-            EXPECT_EQ(line.substr(15, 8), fit_right(std::to_string(compressed), 8));
-            EXPECT_EQ(line.substr(47, 8), crc);
-            EXPECT_EQ(line.substr(62), fit_left(name, 13));
-        }
+        expect_agrees_with_python(path, l);
         tally.compared(path);
     }
     std::cout << tally.report();
     EXPECT_GE(tally.compared_count(), ZIP_FILES_COMPARED) << tally.report();
+}
+
+// Archives as a streaming writer and a self-extractor's builder make them: Python's zipfile
+// writing to a pipe leaves every size to a data descriptor; a stub put in front of a finished
+// archive leaves its offsets unmoved; an archive of no members is its end record.
+TEST(ZipListing, StreamedSelfExtractingAndEmptyArchivesAgreeWithPythonZipfile)
+{
+    if (!qmtest::have_command("python3"))
+        GTEST_SKIP() << "python3 not installed";
+    qmtest::TempDir dir;
+    const std::string make =
+        "import sys,zipfile\n"
+        "z=zipfile.ZipFile(sys.stdout.buffer,'w',zipfile.ZIP_DEFLATED)\n"
+        "z.writestr('README.TXT','Read me. '*100)\n"
+        "z.writestr('ART/LOGO.ANS',bytes(range(256))*3)\n"
+        "z.writestr(zipfile.ZipInfo('STORED.DAT'),b'x'*77)\n"
+        "z.close()\n";
+    bool ok = false;
+    const std::vector<uint8_t> streamed = qmtest::run_capture("python3 -c " + qmtest::shell_quote(make) + " | cat", &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(streamed[6] & 0x08, 0x08);  // the first local header leaves its sizes to a descriptor
+    std::vector<uint8_t> self_extracting(3000, 0x90);
+    self_extracting[0] = 'M';
+    self_extracting[1] = 'Z';
+    self_extracting.insert(self_extracting.end(), streamed.begin(), streamed.end());
+    const std::vector<uint8_t> empty = {'P', 'K', 5, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const std::pair<const char*, std::vector<uint8_t>> cases[] = {
+        {"STREAMED.ZIP", streamed}, {"SFX.ZIP", self_extracting}, {"EMPTY.ZIP", empty}};
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const auto path = dir.write(name, std::string(bytes.begin(), bytes.end()));
+        expect_agrees_with_python(path, list(bytes));
+    }
 }
 
 }  // namespace

@@ -31,6 +31,9 @@ TEST(ZipText, FitRightAndFitLeft)
         {"A^BC.TXT", 8, "  A^BC.TXT", "A^BC.TXT  "},
         {"AB^C", 2, "AB^C", "AB^C"},
         {"^a12345", 3, "^a1", "^a123"},  // cut by characters on the right, by width on the left
+        // A trailing code character counts once, then takes the first blank with it.
+        {"AB^", 6, "   AB^", "AB^     "},
+        {"AB\x03", 6, "   AB\x03", "AB\x03     "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -37,8 +37,12 @@ public:
     Heap& heap() { return m_heap; }
     ConsoleDriver& crt() { return m_crt; }
 
-    // The command line's parameters: the blank-separated words after the program name.
-    void set_command_line(std::vector<std::string> params) { m_params = std::move(params); }
+    // The command line as DOS hands it to a program: the words after the program's name
+    // joined by blanks into the command tail, of which DOS keeps at most 127 characters. The
+    // parameter routines split the tail again at blanks and control characters, so one word
+    // holding "/NOMEM /?" gives two parameters.
+    void set_command_line(const std::vector<std::string>& words);
+    const std::string& command_tail() const { return m_tail; }
     int param_count() const { return static_cast<int>(m_params.size()); }
     const std::string& param(int i) const { return m_params[i - 1]; }  // 1-based
 
@@ -73,6 +77,7 @@ private:
     Machine& m_machine;
     Heap m_heap;
     ConsoleDriver m_crt;
+    std::string m_tail;
     std::vector<std::string> m_params;
 };
 

@@ -71,7 +71,7 @@ bool PcSpeaker::output_high(int64_t now_ns) const
 {
     if (!(m_port61 & 0x01) || m_mode != 3)
         return true;
-    const int64_t clocks = (now_ns - m_origin_ns) * PIT_HZ / NS_PER_SECOND;
+    const int64_t clocks = scale_floor(now_ns - m_origin_ns, PIT_HZ, NS_PER_SECOND);
     return clocks % m_count < (m_count + 1) / 2;
 }
 

@@ -25,27 +25,25 @@ SoundMixer::SoundMixer(int output_rate_hz, Clock clock, int64_t start_ns)
       m_opl_dc_pole(static_cast<float>(std::exp(-2 * std::numbers::pi * OPL_DC_CUTOFF_HZ / output_rate_hz)))
 {
     // The first tick at or after the start, on the same 18.2 Hz grid as the machine's.
-    while (timer_tick_time_ns(m_next_tick) < start_ns)
-        ++m_next_tick;
+    m_next_tick = std::max<int64_t>(1, first_timer_tick_from(start_ns));
     m_pending.reserve(QUEUE_CAPACITY);
 }
 
 int64_t SoundMixer::frame_time_ns(uint64_t frame) const
 {
-    return m_start_ns + static_cast<int64_t>(frame * NS_PER_SECOND / static_cast<uint64_t>(m_rate));
+    return m_start_ns + scale_floor(static_cast<int64_t>(frame), NS_PER_SECOND, m_rate);
 }
 
 int64_t SoundMixer::native_time_ns(uint64_t sample) const
 {
-    return m_start_ns + static_cast<int64_t>(sample * NS_PER_SECOND / OplChip::NATIVE_RATE_HZ);
+    return m_start_ns + scale_floor(static_cast<int64_t>(sample), NS_PER_SECOND, OplChip::NATIVE_RATE_HZ);
 }
 
 size_t SoundMixer::frames_until(int64_t t_ns) const
 {
     if (t_ns <= m_start_ns)
         return 0;
-    const auto target = static_cast<uint64_t>(t_ns - m_start_ns) * static_cast<uint64_t>(m_rate) /
-                        NS_PER_SECOND;
+    const auto target = static_cast<uint64_t>(scale_floor(t_ns - m_start_ns, m_rate, NS_PER_SECOND));
     return target > m_frames ? static_cast<size_t>(target - m_frames) : 0;
 }
 

@@ -52,15 +52,28 @@ double SpeakerSynth::high_time_ns(int64_t from_ns, int64_t to_ns) const
     // With the gate low, or in a mode that is not a square wave, OUT2 rests high.
     if (!(m_state.port61 & PORT61_GATE) || m_state.mode != MODE_SQUARE)
         return double(to_ns - from_ns);
-    const double clocks_per_ns = double(PIT_HZ) / NS_PER_SECOND;
-    const double period = m_state.count;
-    const double high = std::ceil(period / 2);
-    const auto integral = [&](int64_t t) {
-        const double x = double(t - m_origin_ns) * clocks_per_ns;
-        const double whole = std::floor(x / period);
-        return whole * high + std::min(x - whole * period, high);
+    // Channel 2's count at time t as whole square-wave periods since the counter started over
+    // and the clocks into the current period, in integers: a gate held open for days must
+    // not lose the phase to rounding.
+    const int64_t period = m_state.count;
+    const int64_t high = (period + 1) / 2;
+    struct Phase {
+        int64_t periods;
+        double high_clocks;  // clocks spent high in the current period
     };
-    return (integral(to_ns) - integral(from_ns)) / clocks_per_ns;
+    const auto phase = [&](int64_t t) {
+        const int64_t elapsed_ns = t - m_origin_ns;
+        const int64_t clocks = scale_floor(elapsed_ns, PIT_HZ, NS_PER_SECOND);
+        const auto rest = static_cast<double>(static_cast<WideProduct>(elapsed_ns) * PIT_HZ -
+                                              static_cast<WideProduct>(clocks) * NS_PER_SECOND);
+        const int64_t periods = clocks >= 0 ? clocks / period : -((-clocks + period - 1) / period);
+        const double into = double(clocks - periods * period) + rest / double(NS_PER_SECOND);
+        return Phase{periods, std::min(into, double(high))};
+    };
+    const Phase a = phase(from_ns);
+    const Phase b = phase(to_ns);
+    const double clocks_high = double(b.periods - a.periods) * double(high) + b.high_clocks - a.high_clocks;
+    return clocks_high * double(NS_PER_SECOND) / double(PIT_HZ);
 }
 
 void SpeakerSynth::render(float* out, size_t count, int64_t start_ns)

@@ -81,10 +81,7 @@ bool VesaBios::interrupt(Regs& regs)
         regs.ax = set_mode(regs.bx);
         return true;
     case 0x03:
-        regs.bx = m_machine.vga().renderer == &render_linear8 && find_mode(m_mode) &&
-                          m_machine.vga().width_px != MODE13_WIDTH
-                      ? m_mode
-                      : m_machine.video_bios().mode();
+        regs.bx = shown_mode() ? shown_mode() : m_machine.video_bios().mode();
         regs.ax = vbe::STATUS_OK;
         return true;
     case 0x05:
@@ -94,6 +91,12 @@ bool VesaBios::interrupt(Regs& regs)
         regs.ax = vbe::STATUS_FAILED;
         return true;
     }
+}
+
+uint16_t VesaBios::shown_mode() const
+{
+    const Vga& vga = m_machine.vga();
+    return vga.renderer == &render_linear8 && find_mode(m_mode) && vga.width_px != MODE13_WIDTH ? m_mode : 0;
 }
 
 uint16_t VesaBios::controller_info(std::span<uint8_t, 256> block) const

@@ -101,6 +101,9 @@ public:
     uint8_t read_window(uint16_t offset) const;
 
     uint16_t current_mode() const { return m_mode; }
+    // The VESA mode the screen shows, or 0 when another mode has been set since (text, 12h,
+    // 13h): what AX=4F03h reports for a VESA mode.
+    uint16_t shown_mode() const;
     uint16_t window_position() const { return m_window_position; }
     // The first byte of video memory that A000h:0000 shows.
     uint32_t window_base() const;
