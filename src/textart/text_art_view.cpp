@@ -27,6 +27,10 @@ constexpr uint8_t CRTC_OFFSET = 0x13;
 constexpr uint8_t CRTC_START_HIGH = 0x0c;
 constexpr uint8_t CRTC_START_LOW = 0x0d;
 constexpr uint8_t CRTC_PRESET_ROW_SCAN = 0x08;
+constexpr uint16_t SEQUENCER_INDEX = 0x3c4;
+constexpr uint16_t SEQUENCER_DATA = 0x3c5;
+constexpr uint8_t SEQUENCER_CLOCKING_MODE = 0x01;
+constexpr uint8_t EIGHT_DOT_CHARACTERS = 0x01;
 constexpr int TEXT_MEMORY_CELLS = static_cast<int>(pc::TEXT_MEMORY_BYTES / 2);
 // Cells outside the picture: black.
 constexpr uint8_t OUTSIDE_ATTRIBUTE = 0x00;
@@ -52,8 +56,9 @@ void crtc_write(pc::Machine& machine, uint8_t index, uint8_t value)
     machine.out(CRTC_DATA, value);
 }
 
-// The whole file through DOS, or nothing when it cannot be read or is too large.
-std::optional<std::vector<uint8_t>> read_whole_file(pc::Dos& dos, const std::string& full_name)
+}  // namespace
+
+std::optional<std::vector<uint8_t>> read_text_art_file(pc::Dos& dos, const std::string& full_name)
 {
     uint16_t handle = 0;
     if (dos.open(full_name, 0, handle) != pc::dos_error::NONE)
@@ -81,8 +86,7 @@ std::optional<std::vector<uint8_t>> read_whole_file(pc::Dos& dos, const std::str
     return bytes;
 }
 
-// The picture rows of the window into text memory, from memory row 1.
-void fill_text_memory(pc::Vga& vga, const TextArtScreen& screen, const TextArtLayout& layout, int window_base)
+void load_text_art_window(pc::Vga& vga, const TextArtScreen& screen, const TextArtLayout& layout, int window_base)
 {
     for (int r = 0; r < layout.window_rows; ++r) {
         const int row = window_base + r;
@@ -95,6 +99,8 @@ void fill_text_memory(pc::Vga& vga, const TextArtScreen& screen, const TextArtLa
     }
 }
 
+namespace {
+
 void load_palette(pc::Machine& machine, const std::array<uint8_t, TEXTART_PALETTE_BYTES>& palette)
 {
     // Mode 3 leaves the attribute controller's palette registers pointing colour i at DAC
@@ -106,11 +112,38 @@ void load_palette(pc::Machine& machine, const std::array<uint8_t, TEXTART_PALETT
     }
 }
 
-void set_start_address(pc::Machine& machine, uint16_t start)
+}  // namespace
+
+void set_text_art_start(pc::Machine& machine, uint16_t start)
 {
     crtc_write(machine, CRTC_START_HIGH, static_cast<uint8_t>(start >> 8));
     crtc_write(machine, CRTC_START_LOW, static_cast<uint8_t>(start & 0xff));
 }
+
+void set_up_text_art_mode(Program& program, const TextArtScreen& screen, const TextArtLayout& layout)
+{
+    pc::Machine& machine = program.machine;
+    pc::Regs regs;
+    regs.ax = 0x0003;
+    machine.int86(0x10, regs);
+    program.console.cursor_off();
+    if (screen.ice) {
+        regs = {};
+        regs.ax = 0x1003;  // attribute bit 7: bright background
+        machine.int86(0x10, regs);
+    }
+    if (screen.palette)
+        load_palette(machine, *screen.palette);
+    if (screen.cell_width == 8) {
+        //  3C4h index 01h  Clocking Mode  -------x 8-dot characters
+        machine.out(SEQUENCER_INDEX, SEQUENCER_CLOCKING_MODE);
+        machine.out(SEQUENCER_DATA, static_cast<uint8_t>(machine.in(SEQUENCER_DATA) | EIGHT_DOT_CHARACTERS));
+    }
+    crtc_write(machine, CRTC_OFFSET, static_cast<uint8_t>(layout.stride / 2));
+    crtc_write(machine, CRTC_PRESET_ROW_SCAN, 0);
+}
+
+namespace {
 
 void draw_status(Program& program, const std::string& name, const TextArtScreen& screen,
                  const TextArtPosition& position)
@@ -140,34 +173,21 @@ void show_screen(Program& program, const std::string& full_name, const TextArtSc
 {
     pc::Machine& machine = program.machine;
     Console& console = program.console;
-    pc::Regs regs;
-    regs.ax = 0x0003;
-    machine.int86(0x10, regs);
-    console.cursor_off();
-    if (screen.ice) {
-        regs = {};
-        regs.ax = 0x1003;  // attribute bit 7: bright background
-        machine.int86(0x10, regs);
-    }
-    if (screen.palette)
-        load_palette(machine, *screen.palette);
-
     const TextArtLayout layout = text_art_layout(screen.width);
-    crtc_write(machine, CRTC_OFFSET, static_cast<uint8_t>(layout.stride / 2));
-    crtc_write(machine, CRTC_PRESET_ROW_SCAN, 0);
+    set_up_text_art_mode(program, screen, layout);
     set_split_line(machine, STATUS_SPLIT_LINE);
 
     const size_t slash = full_name.find_last_of("\\/:");
     const std::string name = slash == std::string::npos ? full_name : full_name.substr(slash + 1);
     TextArtPosition position;
     move_text_art_position(position, layout, screen, 0, 0);
-    fill_text_memory(machine.vga(), screen, layout, position.window_base);
+    load_text_art_window(machine.vga(), screen, layout, position.window_base);
     int mouse_remainder = 0;
     mouse_columns(machine, mouse_remainder);
     uint8_t key = 0;
     do {
         draw_status(program, name, screen, position);
-        set_start_address(machine, text_art_start_address(position, layout));
+        set_text_art_start(machine, text_art_start_address(position, layout));
         // Nothing moves until a key or the mouse does: a frame passes, or less when a key comes.
         if (machine.keyboard().empty())
             machine.idle_for_input();
@@ -207,7 +227,7 @@ void show_screen(Program& program, const std::string& full_name, const TextArtSc
             }
         }
         if (move_text_art_position(position, layout, screen, rows, columns))
-            fill_text_memory(machine.vga(), screen, layout, position.window_base);
+            load_text_art_window(machine.vga(), screen, layout, position.window_base);
     } while (key != KEY_ESCAPE);
 }
 
@@ -266,7 +286,7 @@ void view_text_art(Program& program, const std::string& full_name, TextArtFormat
         });
         return;
     }
-    auto bytes = read_whole_file(program.machine.dos(), full_name);
+    auto bytes = read_text_art_file(program.machine.dos(), full_name);
     TextArtResult result;
     if (!bytes)
         result.error = TextArtError::unreadable;

@@ -5,9 +5,17 @@
 // files go to the text viewer through their translators.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "textart/text_art.h"
+
+namespace pc {
+class Dos;
+class Machine;
+struct Vga;
+}  // namespace pc
 
 namespace qm {
 
@@ -47,6 +55,19 @@ uint16_t text_art_start_address(const TextArtPosition& position, const TextArtLa
 // The status bar's text for `position`: the file, the picture's size, the shown columns and
 // rows, 80 characters.
 std::string text_art_status(const std::string& name, const TextArtScreen& screen, const TextArtPosition& position);
+
+// The whole file through DOS, or nothing when it cannot be read or is larger than
+// TEXTART_MAX_FILE_BYTES.
+std::optional<std::vector<uint8_t>> read_text_art_file(pc::Dos& dos, const std::string& full_name);
+
+// Mode 3 set up for `screen`: cursor off, blinking off for iCE, the palette in the DAC, 8-dot
+// characters where the file asks for them, rows `layout.stride` cells apart.
+void set_up_text_art_mode(Program& program, const TextArtScreen& screen, const TextArtLayout& layout);
+// The picture's rows from `window_base` into text memory from memory row 1, blank past the
+// picture.
+void load_text_art_window(pc::Vga& vga, const TextArtScreen& screen, const TextArtLayout& layout, int window_base);
+// The CRTC's start address, in cells.
+void set_text_art_start(pc::Machine& machine, uint16_t start);
 
 // Shows the file `full_name` (a DOS path) of `format` until Escape, then sets text mode 3.
 void view_text_art(Program& program, const std::string& full_name, TextArtFormat format);
