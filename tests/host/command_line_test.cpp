@@ -23,7 +23,7 @@ std::string parse(std::vector<std::string> words, host::Options& out)
     std::vector<char*> argv;
     for (std::string& w : words)
         argv.push_back(w.data());
-    return host::parse_options(static_cast<int>(argv.size()), argv.data(), out);
+    return host::parse_options(nullptr, static_cast<int>(argv.size()), argv.data(), out);
 }
 
 TEST(HostOptions, OptionsAreOursAndOtherWordsGoToTheProgram)
