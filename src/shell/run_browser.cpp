@@ -250,6 +250,17 @@ void show_text(Program& p)
     b.file_list = allocate_file_list(rt);
 }
 
+// In modern mode the scene's other text-art formats have a viewer of their own.
+void show_text_art(Program& p, TextArtFormat format)
+{
+    BrowserState& b = p.browser;
+    pc::Runtime& rt = p.machine.runtime();
+    release_file_list(rt, b.file_list);
+    p.console.clear_text_screen();
+    view_text_art(p, b.full_file_name, format);
+    b.file_list = allocate_file_list(rt);
+}
+
 // A member of a pack that will not unpack (a failed CRC, a method the machine lacks,
 // encryption) never reaches a viewer: the reason stands on the message line until a key.
 // Files of the host disk open as before, so nothing changes outside packs.
@@ -292,6 +303,8 @@ void open_file(Program& p, const std::string& name)
     } else if (ext == "RIP") {
         rip_view(p, name);
         p.console.cursor_off();
+    } else if (auto art = text_art_format_for(name); art && p.machine.profile().modern) {
+        show_text_art(p, *art);
     } else {
         show_text(p);
     }

@@ -6,5 +6,7 @@
 #include "bitmap/gif_view.h"
 #include "bitmap/pcx_view.h"
 #include "rip/rip_view.h"
+#include "textart/text_art_decode.h"
+#include "textart/text_art_view.h"
 #include "textview/text_view.h"
 #include "zip/zip_list.h"

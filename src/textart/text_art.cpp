@@ -21,6 +21,8 @@ std::string_view text_art_error_text(TextArtError error)
         return "the picture's size or font height is not possible";
     case TextArtError::too_large:
         return "the picture is too large to show";
+    case TextArtError::unreadable:
+        return "the file cannot be read";
     }
     return "unknown error";
 }

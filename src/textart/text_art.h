@@ -15,8 +15,9 @@ namespace qm {
 // The widest picture a decoder accepts: the CRTC's offset register (255 words of two cells)
 // pans at most 510 columns, and no real file comes near the rest of this margin.
 constexpr int TEXTART_MAX_COLUMNS = 4096;
-// The most cells of one picture (32 MB of cells), whatever its shape.
-constexpr size_t TEXTART_MAX_CELLS = size_t{16} << 20;
+// The most cells of one picture (8 MB of cells: 160 columns by 26,000 rows), whatever its
+// shape.
+constexpr size_t TEXTART_MAX_CELLS = size_t{4} << 20;
 constexpr int TEXTART_PALETTE_COLOURS = 16;
 constexpr size_t TEXTART_PALETTE_BYTES = TEXTART_PALETTE_COLOURS * 3;
 constexpr int TEXTART_MAX_FONT_HEIGHT = 32;
@@ -32,6 +33,7 @@ enum class TextArtError : uint8_t {
     bad_signature,   // the identification bytes are not the format's
     bad_size,        // a width, height or font height outside what the format allows
     too_large,       // more columns or cells than the decoders' limits
+    unreadable,      // the file cannot be opened or read, or is larger than the viewer reads
 };
 
 // The message the viewer shows for an error: plain words, no codes.

@@ -60,7 +60,7 @@ uint8_t crtc_read(pc::Machine& machine, uint8_t index)
 
 }  // namespace
 
-void render_file(Program& program, const std::string& full_name)
+void render_file(Program& program, const std::string& full_name, const TextSourceFilter& filter)
 {
     pc::Dos& dos = program.machine.dos();
     uint16_t handle = 0;
@@ -68,13 +68,14 @@ void render_file(Program& program, const std::string& full_name)
         program.ansi.max_row = 0;
         return;
     }
-    TextFile file([&dos, handle](std::span<uint8_t> buffer) -> size_t {
+    TextFile::Source source = [&dos, handle](std::span<uint8_t> buffer) -> size_t {
         uint16_t count = 0;
         const auto request = buffer.first(std::min<size_t>(buffer.size(), 0xffff));
         if (dos.read(handle, request, count) != pc::dos_error::NONE)
             return 0;
         return count;
-    });
+    };
+    TextFile file(filter ? filter(std::move(source)) : std::move(source));
     AnsiState& ansi = program.ansi;
     const std::function<void()> ring = ansi.bell;
     int bells_left = MAX_BELLS_PER_FILE;
@@ -168,14 +169,14 @@ void set_split_line(pc::Machine& machine, uint16_t n)
                static_cast<uint8_t>((max_scan & ~MAX_SCAN_LINE_COMPARE_9) | (((line >> 9) & 1) << 6)));
 }
 
-void view_text(Program& program, const std::string& full_name)
+void view_text(Program& program, const std::string& full_name, const TextSourceFilter& filter)
 {
     AnsiState& ansi = program.ansi;
     Console& console = program.console;
     if (ansi.screen.empty())
         ansi_init(ansi, program.machine);
 
-    render_file(program, full_name);
+    render_file(program, full_name, filter);
 
     // A file that ran past the virtual screen (a long last chunk, bare LF line ends) scrolls
     // only as far as the screen's last row: below it there is no picture to show.

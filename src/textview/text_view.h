@@ -2,11 +2,13 @@
 // shows it with the VGA's own smooth scrolling under a split-screen status bar.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "textview/ansi.h"
+#include "textview/text_file.h"
 
 namespace pc {
 class Machine;
@@ -15,7 +17,6 @@ class Machine;
 namespace qm {
 
 struct Program;
-class TextFile;
 
 // The virtual screen holds 204 full rows; rendering stops at the first chunk boundary at or
 // past it.
@@ -28,14 +29,18 @@ static_assert(STATUS_TEMPLATE.size() == 80);
 // With 192 the split falls on scan line 384 of 400: the last text row shows row 1.
 constexpr int STATUS_SPLIT_LINE = 192;
 
+// Turns the file's bytes into the text the emulator reads (the PCBoard and Avatar
+// translators); empty for a plain text or ANSI file.
+using TextSourceFilter = std::function<TextFile::Source(TextFile::Source)>;
+
 // Shows the file `full_name` (a DOS path) until Escape, then sets text mode 3. The browser
 // loop calls it with the whole text memory cleared to zero bytes.
-void view_text(Program& program, const std::string& full_name);
+void view_text(Program& program, const std::string& full_name, const TextSourceFilter& filter = {});
 
 // The viewer's first step: opens `full_name` (a DOS path) through DOS and renders it into the
 // text memory; max_row then tells how many rows it filled. A file that cannot be opened
-// renders nothing (max_row 0).
-void render_file(Program& program, const std::string& full_name);
+// renders nothing (max_row 0). `filter`, when given, translates the file's codes first.
+void render_file(Program& program, const std::string& full_name, const TextSourceFilter& filter = {});
 
 // Collects the next chunk: bytes up to and including a blank or an "m", or up to the next CR or
 // the end of the file; at least one byte when the file is not at its end (the only time the

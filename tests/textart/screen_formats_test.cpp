@@ -188,8 +188,9 @@ TEST(XbinDecode, BadFilesGiveTheirErrors)
         SCOPED_TRACE(c.name);
         TextArtResult r = decode_xbin(c.file);
         EXPECT_EQ(r.error, c.error);
-        if (!r.ok())
+        if (!r.ok()) {
             EXPECT_FALSE(text_art_error_text(r.error).empty());
+        }
     }
 }
 

@@ -10,6 +10,9 @@
 #include "pc/runtime/runtime.h"
 #include "shell/program.h"
 #include "shell/run_browser.h"
+#include "host/render/text_art_picture.h"
+#include "textart/code_translator.h"
+#include "textart/text_art_decode.h"
 #include "textview/text_view.h"
 
 namespace host {
@@ -91,13 +94,27 @@ RenderOutcome render_picture(const std::string& dir, const std::string& name, co
     }
     const std::string extension = qm::file_extension(dos_name);
     const bool text = extension != "ZIP" && extension != "GIF" && extension != "PCX" && extension != "RIP";
+    // In modern mode the text-art formats are drawn whole by their own viewer's setup; PCBoard
+    // and Avatar go through the text viewer with their translator.
+    const auto art = profile.modern ? qm::text_art_format_for(dos_name) : std::nullopt;
+    const bool code_stream = art && (*art == qm::TextArtFormat::pcboard || *art == qm::TextArtFormat::avatar);
+    qm::TextSourceFilter filter;
+    if (code_stream)
+        filter = [format = *art](qm::TextFile::Source raw) {
+            return qm::translated_source(std::move(raw), qm::make_code_translator(format));
+        };
     try {
         qm::prepare_views(*program);
+        if (art && !code_stream) {
+            result.ok = host::text_art_picture(*program, program->browser.current_path + dos_name, *art,
+                                               result.picture, result.reason);
+            return result;
+        }
         if (text) {
             // As the browser hands a file to the text viewer: the text memory cleared, then the
             // viewer's render of the whole file.
             program->console.clear_text_screen();
-            qm::render_file(*program, program->browser.current_path + dos_name);
+            qm::render_file(*program, program->browser.current_path + dos_name, filter);
             const int rows = std::clamp<int>(program->ansi.max_row, SCREEN_ROWS, qm::TEXT_VIEW_MAX_ROWS);
             text_picture(*machine, rows, result.picture);
             result.ok = true;

@@ -4,4 +4,5 @@ target_sources(qm_host PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/render_inputs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/render_picture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/run_render.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/text_art_picture.cpp
 )
