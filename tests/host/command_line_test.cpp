@@ -78,10 +78,12 @@ TEST_F(HostCommandLine, NoDisplayAndNoTerminalLeaveOnlyHeadless)
 
 TEST_F(HostCommandLine, AWindowThatCannotOpenIsAnErrorWithoutATerminalToFallBackTo)
 {
-    // Named or chosen for the display: either way the window's own reason, and code 2.
+    // Named or chosen for the display: either way the window's own reason, and code 2. (The
+    // desktop bus SDL asks on the way keeps a buffer to the end, which the leak checker of a
+    // sanitizer build would report as the program's.)
     for (const std::string arguments : {"--front=window /NOMUSIC", "/NOMUSIC"}) {
         SCOPED_TRACE(arguments);
-        const auto r = run(arguments, "DISPLAY=:9999");
+        const auto r = run(arguments, "DISPLAY=:9999 ASAN_OPTIONS=detect_leaks=0");
         EXPECT_EQ(r.exit_code, 2);
         EXPECT_EQ(r.output.rfind("qmorix: ", 0), 0u) << r.output;
         EXPECT_EQ(r.output.find("File mask"), std::string::npos);
