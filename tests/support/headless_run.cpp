@@ -55,6 +55,7 @@ HeadlessRun run_headless(const HeadlessSetup& setup)
         owned->front->on_frame([&audio](pc::Machine& m) { audio->catch_up(m.now_ns()); });
     }
     qm::Program program(*owned->machine);
+    host::open_at_start(program, setup.open);
     result.exit_code = host::run_program(*owned->machine, program);
     if (audio) {
         EXPECT_TRUE(audio->finish(owned->machine->now_ns()));
