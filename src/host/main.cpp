@@ -16,6 +16,7 @@
 #include "host/start_path.h"
 #include "host/window/window_host.h"
 #include "host/terminal/run_terminal.h"
+#include "pc/dos/pack_tree.h"
 #include "pc/machine.h"
 #include "shell/program.h"
 
@@ -152,7 +153,8 @@ int main(int argc, char** argv)
     std::filesystem::path dir = options.dir.empty() ? std::filesystem::current_path(ec)
                                                     : std::filesystem::path(options.dir);
     dir = std::filesystem::canonical(dir, ec);
-    if (ec || !std::filesystem::is_directory(dir))
+    // A ZIP pack is a directory of the machine's disk: --dir may name one.
+    if (ec || !(std::filesystem::is_directory(dir) || pc::is_pack_file(dir.string())))
         return fail("cannot open the directory " + options.dir);
 
     std::string front = choose_front(options);
