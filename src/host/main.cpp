@@ -85,6 +85,9 @@ int run_window(const host::Options& options, const std::string& start_dir, bool 
                     "the window takes on or off");
     host::WindowOptions window_options;
     window_options.scale = options.scale;
+    window_options.filter = options.filter == "smooth"    ? host::ScaleMode::smooth
+                            : options.filter == "nearest" ? host::ScaleMode::nearest
+                                                          : host::ScaleMode::sharp;
     window_options.fullscreen = options.fullscreen;
     window_options.audio = options.audio != "off";
     window_options.modern = options.profile.modern;
