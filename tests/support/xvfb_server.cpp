@@ -11,18 +11,6 @@ namespace qmtest {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// Windows come and go while the tests look at them (SDL opens and closes a probe window
-// before its own): a request about one that has just gone fails, and Xlib's default handler
-// would end the whole test binary for it. The failed request's reply reads as "nothing".
-int ignore_x_error(Display*, XErrorEvent*)
-{
-    return 0;
-}
-
-}  // namespace
-
 XvfbServer::XvfbServer(const fs::path& dir)
     : m_log(dir / "xvfb.log"),
       m_process({"Xvfb", "-displayfd", "1", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"}, {},
@@ -31,10 +19,8 @@ XvfbServer::XvfbServer(const fs::path& dir)
     // The display number comes as a line of its own once the server takes connections; the
     // server's complaints share the log.
     wait_until([&] { return !(m_name = display_in_log()).empty(); }, 20);
-    if (!m_name.empty()) {
-        XSetErrorHandler(ignore_x_error);
+    if (!m_name.empty())
         m_display = XOpenDisplay(m_name.c_str());
-    }
 }
 
 XvfbServer::~XvfbServer()
