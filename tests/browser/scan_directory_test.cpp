@@ -2,6 +2,7 @@
 // cache, the full list and the unreadable directory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "browser/browser_machine.h"
@@ -200,12 +201,24 @@ TEST(ScanDirectory, AFullListStopsAt1149WithANoticeAndTheBell)
     EXPECT_EQ(m.program.browser.scan_status, 1);
     EXPECT_EQ(m.file(2).name.view(), "SUB");
     EXPECT_NE(m.file(1149).name.view(), "SUB");
+    // The bell: the speaker sounds 800 Hz for the quarter second the frames show; the BEL
+    // byte stays on the PC and out of the console mirror.
+    double highest_hz = 0;
+    int frames_sounding = 0;
+    m.host.on_frame([&](pc::Machine& machine) {
+        const pc::PcSpeaker& speaker = machine.sound().speaker();
+        if (speaker.sounding()) {
+            ++frames_sounding;
+            highest_hz = std::max(highest_hz, speaker.frequency_hz());
+        }
+    });
     qm::check_scan_status(m.program);
+    m.host.on_frame({});
     const std::string notice = "Too many files - Can't display full directory.";
     EXPECT_EQ(m.text(17, 25, static_cast<int>(notice.size())), notice);
     EXPECT_EQ(m.attr(17, 25), 0x06);
-    // The bell rings on the PC's speaker (the browser loop's test listens to it); the console
-    // mirror passes no BEL on to the user's terminal.
+    EXPECT_NEAR(highest_hz, 800, 1);
+    EXPECT_NEAR(frames_sounding, 250 * 70 / 1000, 2) << "a quarter second at 70 frames a second";
     EXPECT_EQ(m.console, "");
 
     std::filesystem::remove(dir.path() / "f0.txt");

@@ -1,9 +1,6 @@
-// The host command line: the options as parsed, and the built program started with them and
-// watched from the outside: help, version, the errors for a bad option or directory, the
-// choice of front end where there is neither a display nor a terminal, and the program's own
-// help run headless.
-#include "host/options.h"
-
+// The built program started from a shell and watched from the outside: help, version, the
+// errors for a bad option or directory, the choice of front end where there is neither a
+// display nor a terminal, and the program's own help run headless.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,63 +13,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string parse(std::vector<std::string> words, host::Options& out)
-{
-    words.insert(words.begin(), "qmorix");
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(w.data());
-    return host::parse_options(nullptr, static_cast<int>(argv.size()), argv.data(), out);
-}
-
-TEST(HostOptions, OptionsAreOursAndOtherWordsGoToTheProgram)
-{
-    host::Options o;
-    ASSERT_EQ(parse({"/NOMUSIC", "--front=headless", "--dir=/tmp", "--script=s.txt", "--audio=out.wav",
-                     "--scale=3", "--fullscreen", "--machine=cpu=4,os=os2", "/?"},
-                    o),
-              "");
-    EXPECT_EQ(o.front, "headless");
-    EXPECT_EQ(o.dir, "/tmp");
-    EXPECT_EQ(o.script, "s.txt");
-    EXPECT_EQ(o.audio, "out.wav");
-    EXPECT_EQ(o.scale, 3);
-    EXPECT_TRUE(o.fullscreen);
-    EXPECT_FALSE(o.help);
-    EXPECT_EQ(o.program_params, (std::vector<std::string>{"/NOMUSIC", "/?"}));
-    host::Options h;
-    ASSERT_EQ(parse({"--help", "--version"}, h), "");
-    EXPECT_TRUE(h.help);
-    EXPECT_TRUE(h.version);
-}
-
-TEST(HostOptions, BadOptionsAreNamed)
-{
-    struct Case {
-        std::vector<std::string> words;
-        std::string error;
-    };
-    const Case cases[] = {
-        {{"--front=tv"}, "--front must be window, terminal or headless"},
-        {{"--front"}, "--front must be window, terminal or headless"},
-        {{"--dir"}, "option --dir needs a value"},
-        {{"--dir="}, "option --dir needs a value"},
-        {{"--script"}, "option --script needs a value"},
-        {{"--audio"}, "option --audio needs a value"},
-        {{"--scale=0"}, "--scale must be a number from 1 to 16"},
-        {{"--scale=17"}, "--scale must be a number from 1 to 16"},
-        {{"--scale=2x"}, "--scale must be a number from 1 to 16"},
-        {{"--colour=on"}, "unknown option --colour (see --help)"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.words[0]);
-        host::Options o;
-        EXPECT_EQ(parse(c.words, o), c.error);
-    }
-    host::Options o;
-    EXPECT_NE(parse({"--machine=cpu=x"}, o), "");
-}
 
 // The built program run from a shell: without a display and with a pipe on standard output,
 // as CI runs it.
@@ -87,7 +27,7 @@ protected:
     qmtest::CommandResult run(const std::string& arguments, const std::string& environment = "") const
     {
         return qmtest::run_limited("cd " + qmtest::shell_quote(m_dir.path().string()) +
-                                       " && env -u DISPLAY -u WAYLAND_DISPLAY " + environment + " " +
+                                       " && env -u DISPLAY -u WAYLAND_DISPLAY -u QMORIX_OPTIONS " + environment + " " +
                                        qmtest::shell_quote(m_qmorix.string()) + " " + arguments,
                                    60);
     }
@@ -100,7 +40,7 @@ TEST_F(HostCommandLine, HelpAndVersionAnswerAndEnd)
 {
     const auto help = run("--help");
     EXPECT_EQ(help.exit_code, 0);
-    EXPECT_EQ(help.output.rfind("Usage: qmorix [HOST OPTIONS] [PROGRAM PARAMETERS] [PATH]\n", 0), 0u) << help.output;
+    EXPECT_EQ(help.output.rfind("Usage: qmorix [HOST OPTIONS] [PROGRAM PARAMETERS]", 0), 0u) << help.output;
     EXPECT_NE(help.output.find("--front=window|terminal|headless"), std::string::npos);
     const auto version = run("--version");
     EXPECT_EQ(version.exit_code, 0);
@@ -138,10 +78,12 @@ TEST_F(HostCommandLine, NoDisplayAndNoTerminalLeaveOnlyHeadless)
 
 TEST_F(HostCommandLine, AWindowThatCannotOpenIsAnErrorWithoutATerminalToFallBackTo)
 {
-    // Named or chosen for the display: either way the window's own reason, and code 2.
+    // Named or chosen for the display: either way the window's own reason, and code 2. (The
+    // desktop bus SDL asks on the way keeps a buffer to the end, which the leak checker of a
+    // sanitizer build would report as the program's.)
     for (const std::string arguments : {"--front=window /NOMUSIC", "/NOMUSIC"}) {
         SCOPED_TRACE(arguments);
-        const auto r = run(arguments, "DISPLAY=:9999");
+        const auto r = run(arguments, "DISPLAY=:9999 ASAN_OPTIONS=detect_leaks=0");
         EXPECT_EQ(r.exit_code, 2);
         EXPECT_EQ(r.output.rfind("qmorix: ", 0), 0u) << r.output;
         EXPECT_EQ(r.output.find("File mask"), std::string::npos);

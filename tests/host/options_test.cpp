@@ -55,4 +55,52 @@ TEST(HostOptions, EnvironmentIsReadFirstAndHoldsHostOptionsOnly)
     EXPECT_EQ(parse(nullptr, {"--modern=yes"}, bad), "--modern takes no value, or on or off");
 }
 
+TEST(HostOptions, OptionsAreOursAndOtherWordsGoToTheProgram)
+{
+    host::Options o;
+    ASSERT_EQ(parse(nullptr, {"/NOMUSIC", "--front=headless", "--dir=/tmp", "--script=s.txt", "--audio=out.wav",
+                     "--scale=3", "--fullscreen", "--machine=cpu=4,os=os2", "/?"},
+                    o),
+              "");
+    EXPECT_EQ(o.front, "headless");
+    EXPECT_EQ(o.dir, "/tmp");
+    EXPECT_EQ(o.script, "s.txt");
+    EXPECT_EQ(o.audio, "out.wav");
+    EXPECT_EQ(o.scale, 3);
+    EXPECT_TRUE(o.fullscreen);
+    EXPECT_FALSE(o.help);
+    EXPECT_EQ(o.program_params, (std::vector<std::string>{"/NOMUSIC", "/?"}));
+    host::Options h;
+    ASSERT_EQ(parse(nullptr, {"--help", "--version"}, h), "");
+    EXPECT_TRUE(h.help);
+    EXPECT_TRUE(h.version);
+}
+
+TEST(HostOptions, BadOptionsAreNamed)
+{
+    struct Case {
+        std::vector<std::string> words;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--front=tv"}, "--front must be window, terminal or headless"},
+        {{"--front"}, "--front must be window, terminal or headless"},
+        {{"--dir"}, "option --dir needs a value"},
+        {{"--dir="}, "option --dir needs a value"},
+        {{"--script"}, "option --script needs a value"},
+        {{"--audio"}, "option --audio needs a value"},
+        {{"--scale=0"}, "--scale must be a number from 1 to 16"},
+        {{"--scale=17"}, "--scale must be a number from 1 to 16"},
+        {{"--scale=2x"}, "--scale must be a number from 1 to 16"},
+        {{"--colour=on"}, "unknown option --colour (see --help)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words[0]);
+        host::Options o;
+        EXPECT_EQ(parse(nullptr, c.words, o), c.error);
+    }
+    host::Options o;
+    EXPECT_NE(parse(nullptr, {"--machine=cpu=x"}, o), "");
+}
+
 }  // namespace
