@@ -34,8 +34,10 @@ void error_report(Program& program)
         crt.writeln("q_morix_debug: Address = " + std::to_string(rt.error_segment) + ":" +
                     std::to_string(rt.error_offset));
         crt.writeln("** REPORT THIS TO TANNICK OR DRAVO **");
+        // Clearing the address keeps the run time from printing a message of its own; the
+        // exit code keeps the error's number, so that a script or a parent process sees that
+        // the run failed.
         rt.error_address_set = false;
-        rt.exit_code = 0;
     }
     rt.exit_proc = program.previous_exit_proc;
 }

@@ -1,5 +1,6 @@
 // The program's own exit procedure: on a run-time error it clears the text screen, stops the
-// music and prints a three-line report, then lets the process end with exit code 0.
+// music and prints a three-line report, then lets the process end with the error's number as
+// its exit code (203 for an exhausted heap, 5 for access denied).
 #pragma once
 
 namespace qm {

@@ -1,6 +1,7 @@
 #include "shell/run_browser.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "browser/browser_screen.h"
@@ -35,7 +36,7 @@ constexpr uint8_t GIF_CODE_TOO_WIDE = 9;
 std::string_view gif_message(uint8_t code)
 {
     switch (code) {
-    case 1: return "Can't open file!";
+    case 1: return "Can't Open File!";
     case 2: return "Not a GIF File!";
     case 4: return "Corrupt GIF File!";
     case 6: return "Unexpected End Of File";
@@ -53,6 +54,37 @@ std::string_view pcx_message(uint8_t code)
     case 2: return "Corrupt Palette";
     default: return {};
     }
+}
+
+// The longest DOS name, 8.3 with its dot: room a listed path must leave for any entry in it.
+constexpr size_t DOS_NAME_CHARS = 12;
+
+// Why a file cannot be shown, in the manner of the viewers' messages; nothing when it opens and
+// its first byte reads. Asked before any viewer starts, so that a file removed since the scan,
+// one the user may not read, or a failing disk gets the same message whichever viewer it is for.
+std::string_view unreadable_file_message(Program& p, const std::string& name)
+{
+    pc::Dos& dos = p.machine.dos();
+    uint16_t handle = 0;
+    switch (dos.open(name, 0, handle)) {
+    case pc::dos_error::NONE: break;
+    case pc::dos_error::FILE_NOT_FOUND:
+    case pc::dos_error::PATH_NOT_FOUND: return "File Not Found!";
+    case pc::dos_error::ACCESS_DENIED: return "Access Denied!";
+    default: return "Can't Open File!";
+    }
+    std::array<uint8_t, 1> first{};
+    uint16_t count = 0;
+    const uint16_t error = dos.read(handle, first, count);
+    dos.close(handle);
+    return error == pc::dos_error::NONE ? std::string_view{} : "Error Reading File!";
+}
+
+// A message on row 25 until a key, as after a viewer's complaint.
+void complain(Program& p, std::string_view message)
+{
+    p.console.show_message(message);
+    p.console.read_raw_key();
 }
 
 std::string with_backslash(std::string path)
@@ -178,13 +210,20 @@ void ask_for_mask(Program& p)
     rescan_from_top(p);
 }
 
+// A directory that cannot be entered says why, and the browser goes on where it was. A path
+// must leave room for its backslash and any name within a text's 255 characters: a longer one
+// would be cut, and the scan and the viewers would name other files than the listed ones.
 void enter_directory(Program& p, const std::string& name)
 {
     BrowserState& b = p.browser;
-    b.current_path = short_text(b.current_path + name);
-    p.machine.dos().change_directory(b.current_path);
+    pc::Dos& dos = p.machine.dos();
+    if (name != ".." && b.current_path.size() + name.size() + 1 + DOS_NAME_CHARS > MAX_TEXT) {
+        complain(p, "Path Too Long!");
+    } else if (const uint16_t error = dos.change_directory(short_text(b.current_path + name))) {
+        complain(p, error == pc::dos_error::ACCESS_DENIED ? "Access Denied!" : "Directory Not Found!");
+    }
     // Read back, so the path names the directory actually current, in its canonical form.
-    b.current_path = with_backslash(p.machine.dos().current_directory());
+    b.current_path = with_backslash(dos.current_directory());
     rescan_from_top(p);
 }
 
@@ -294,6 +333,8 @@ void open_file(Program& p, const std::string& name)
     p.machine.host().viewing(name);
     if (refuse_unreadable_member(p)) {
         // The message line was the selection line: the redraw below puts it back.
+    } else if (std::string_view why = unreadable_file_message(p, name); !why.empty()) {
+        complain(p, why);
     } else if (ext == "ZIP") {
         show_zip(p, name);
     } else if (ext == "GIF") {

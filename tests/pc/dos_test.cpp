@@ -191,13 +191,13 @@ TEST_F(DosTree, SearchErrors)
     EXPECT_EQ(dos.find_next(search), err::NO_MORE_FILES);
 }
 
-TEST_F(DosTree, UnlistableDirectoryIsNotFound)
+TEST_F(DosTree, UnlistableDirectoryIsNotFoundAndCannotBeEntered)
 {
     chmod((tree.path() / "sub").c_str(), 0311);  // enter, but not list
     qmtest::run_unprivileged(tree.path(), [&] {
         Dos dos = make_dos();
         EXPECT_EQ(list(dos, "SUB\\*.*").first_error, err::PATH_NOT_FOUND);
-        EXPECT_EQ(dos.change_directory("SUB"), err::PATH_NOT_FOUND);
+        EXPECT_EQ(dos.change_directory("SUB"), err::ACCESS_DENIED);
         EXPECT_EQ(dos.current_directory(), "C:\\");
         // A name that is its own DOS name is still found without the listing.
         EXPECT_EQ(read_all(dos, "SUB\\X.TXT"), "in sub");

@@ -169,10 +169,10 @@ TEST(Startup, MusicLineAndClosing)
 
 namespace {
 
-TEST(Startup, HeapExhaustedWithNoMemEndsWithTheReportAndZero)
+TEST(Startup, HeapExhaustedWithNoMemEndsWithTheReportAndItsNumber)
 {
     auto run = qmtest::run_headless({.machine = "heap=60000", .params = {"/NOMEM", "/NOMUSIC"}, .script = "idle\nkey Esc\n"});
-    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.exit_code, 203);
     auto at = run.console.find("q_morix_error: #203\nq_morix_debug: Address = ");
     ASSERT_NE(at, std::string::npos) << run.console;
     EXPECT_NE(run.console.find("\n** REPORT THIS TO TANNICK OR DRAVO **\n", at), std::string::npos);

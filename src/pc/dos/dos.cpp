@@ -612,11 +612,11 @@ uint16_t Dos::change_directory(std::string_view path)
     DosDir dir = dos_path.absolute ? DosDir{} : s.cwd;
     if (const uint16_t error = s.walk(dir, dos_path.parts))
         return error;
-    // A directory the user may not list would only end the browser's next scan: to DOS it is
-    // not there. The root is always enterable, so there is a way back.
+    // A directory the user may not list would only end the browser's next scan: it cannot be
+    // entered, and the caller learns why. The root is always enterable, so there is a way back.
     if (dir.pack.empty() && !dir.host.empty() &&
         access(s.tree.host_path(dir.host).c_str(), R_OK | X_OK) != 0)
-        return dos_error::PATH_NOT_FOUND;
+        return dos_error::ACCESS_DENIED;
     s.cwd = std::move(dir);
     return dos_error::NONE;
 }

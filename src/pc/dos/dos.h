@@ -106,6 +106,8 @@ public:
     // 19h, 47h, 3Bh. current_directory gives the full form "C:\ART\PACK" (the root: "C:\").
     char current_drive() const;
     std::string current_directory() const;
+    // A directory that exists but may not be listed gives ACCESS_DENIED, one that is not there
+    // PATH_NOT_FOUND.
     uint16_t change_directory(std::string_view path);
 
     // The DOS name under which the host entry `host_name` of the current directory appears;
