@@ -1,5 +1,6 @@
 // The chunk reader: the file through the emulator in chunks of at most 255 bytes, stopping at
-// the first chunk boundary at or past the virtual screen's last row.
+// the first chunk boundary at or past the virtual screen's last row (204, or modern mode's
+// tall limit).
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -68,13 +69,13 @@ size_t read_text_chunk(TextFile& file, std::span<uint8_t, TEXT_VIEW_CHUNK_BYTES>
     }
 }
 
-void render_text_file(AnsiState& ansi, TextFile& file)
+void render_text_file(AnsiState& ansi, TextFile& file, int max_rows)
 {
     ansi.attribute = 0x07;
     ansi.max_row = 0;
     ansi_set_cursor(ansi, 1, 1);
     std::array<uint8_t, TEXT_VIEW_CHUNK_BYTES> chunk;
-    while (!file.eof() && ansi.max_row < TEXT_VIEW_MAX_ROWS) {
+    while (!file.eof() && ansi.max_row < max_rows) {
         const size_t length = read_text_chunk(file, chunk);
         ansi_write(ansi, std::span<const uint8_t>(chunk.data(), length));
         if (file.next_is_cr()) {
