@@ -594,7 +594,9 @@ std::string Dos::current_directory() const
 std::string Dos::short_name_of(std::string_view host_name) const
 {
     State& s = *m_state;
-    std::shared_ptr<const DirListing> listing = s.tree.cache().listing(s.tree.host_path(s.cwd));
+    if (!s.cwd.pack.empty())
+        return {};  // a start path names a host file, never a pack's member
+    std::shared_ptr<const DirListing> listing = s.tree.cache().listing(s.tree.host_path(s.cwd.host));
     const DirEntry* entry = listing ? listing->find_host(host_name) : nullptr;
     return entry ? entry->short_name : std::string{};
 }
