@@ -89,7 +89,7 @@ TextLook probe_text_look(pc::Dos& dos, std::string_view name)
     if (file.open(name)) {
         const uint32_t size = file.size();
         std::array<uint8_t, SAUCE_BYTES> tail{};
-        if (size >= SAUCE_BYTES && file.seek(size - SAUCE_BYTES) && file.read(tail) == SAUCE_BYTES)
+        if (size >= SAUCE_BYTES && file.seek(size - static_cast<uint32_t>(SAUCE_BYTES)) && file.read(tail) == SAUCE_BYTES)
             sauce = split_sauce(tail).sauce;
     }
     return text_look(sauce, text_has_cr(dos, name));

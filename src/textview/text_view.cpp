@@ -64,9 +64,17 @@ uint8_t crtc_read(pc::Machine& machine, uint8_t index)
     return machine.in(CRTC_DATA);
 }
 
-}  // namespace
+// Where and how far a file is rendered: into the text memory up to 204 rows, or in modern mode
+// into the program's own tall screen, with the rows of the display's font and its line rule.
+struct RenderTarget {
+    std::span<uint8_t> screen;  // empty: the emulator's own, the text memory
+    int max_rows = TEXT_VIEW_MAX_ROWS;
+    uint16_t screen_rows = ANSI_SCREEN_ROWS;
+    bool lf_as_crlf = false;
+};
 
-void render_file(Program& program, const std::string& full_name)
+// Opens `full_name` through DOS and renders it; a file that cannot be opened renders nothing.
+void render_into(Program& program, const std::string& full_name, const RenderTarget& target)
 {
     pc::Dos& dos = program.machine.dos();
     uint16_t handle = 0;
@@ -157,8 +165,6 @@ struct ViewScreen {
     }
 };
 
-namespace {
-
 // Shows the picture rolling down to its end and back up to the top, one row a frame. A key
 // stops it where it is; returns the position it stopped at.
 int32_t play_through(Program& program, ViewScreen& view, int last)
@@ -206,6 +212,11 @@ void browse(Program& program, ViewScreen& view, int last, int32_t position)
 
 }  // namespace
 
+void render_file(Program& program, const std::string& full_name)
+{
+    render_into(program, full_name, RenderTarget{});
+}
+
 void set_scroll_position(pc::Machine& machine, uint16_t scan_line, int cell_height)
 {
     const auto start = static_cast<uint16_t>((scan_line + cell_height) / cell_height * 80);
@@ -240,7 +251,7 @@ void view_text(Program& program, const std::string& full_name)
     if (ansi.screen.empty())
         ansi_init(ansi, machine);
 
-    ViewScreen view{machine};
+    ViewScreen view{machine, ANSI_SCREEN_ROWS, 16, {}, 0};
     RenderTarget target;
     TextDisplay display;
     std::vector<uint8_t> tall;
@@ -255,7 +266,7 @@ void view_text(Program& program, const std::string& full_name)
         tall.assign(static_cast<size_t>(TALL_VIEW_MAX_ROWS + 2) * ANSI_ROW_BYTES, 0);
         target = {tall, TALL_VIEW_MAX_ROWS, static_cast<uint16_t>(display.rows), look.lf_only};
     }
-    render_file(program, full_name, target);
+    render_into(program, full_name, target);
 
     // A file that ran past the virtual screen (a long last chunk, bare LF line ends) scrolls
     // only as far as the screen's last row: below it there is no picture to show.
