@@ -23,7 +23,7 @@ std::string parse(std::vector<std::string> words, host::Options& out)
     std::vector<char*> argv;
     for (std::string& w : words)
         argv.push_back(w.data());
-    return host::parse_options(static_cast<int>(argv.size()), argv.data(), out);
+    return host::parse_options(nullptr, static_cast<int>(argv.size()), argv.data(), out);
 }
 
 TEST(HostOptions, OptionsAreOursAndOtherWordsGoToTheProgram)
@@ -100,7 +100,7 @@ TEST_F(HostCommandLine, HelpAndVersionAnswerAndEnd)
 {
     const auto help = run("--help");
     EXPECT_EQ(help.exit_code, 0);
-    EXPECT_EQ(help.output.rfind("Usage: qmorix [HOST OPTIONS] [PROGRAM PARAMETERS]\n", 0), 0u) << help.output;
+    EXPECT_EQ(help.output.rfind("Usage: qmorix [HOST OPTIONS] [PROGRAM PARAMETERS] [PATH]\n", 0), 0u) << help.output;
     EXPECT_NE(help.output.find("--front=window|terminal|headless"), std::string::npos);
     const auto version = run("--version");
     EXPECT_EQ(version.exit_code, 0);
