@@ -19,6 +19,8 @@ public:
 
     // Each LF of the file counts as CR LF (modern mode, for a file without any CR).
     void set_lf_as_crlf(bool on) { m_lf_as_crlf = on; }
+    // The made-up CRs are not in buffered(): a reader of LF-as-CR-LF files goes byte by byte.
+    bool lf_as_crlf() const { return m_lf_as_crlf; }
 
     // At the physical end, or the next byte is 26.
     bool eof();

@@ -29,10 +29,26 @@ constexpr std::array<uint8_t, 256> make_byte_classes()
     return c;
 }
 constexpr std::array<uint8_t, 256> BYTE_CLASS = make_byte_classes();
+
+// The chunk reader byte by byte, for a file whose LFs count as CR LF: the CRs it makes up are
+// not in the buffer that the faster reader below looks through.
+size_t read_chunk_bytewise(TextFile& file, std::span<uint8_t, TEXT_VIEW_CHUNK_BYTES> chunk)
+{
+    size_t length = 0;
+    for (;;) {
+        const uint8_t b = file.read();
+        if (b != FORM_FEED && length < chunk.size())
+            chunk[length++] = b;
+        if (b == ' ' || b == 'm' || file.eof() || file.next_is_cr())
+            return length;
+    }
+}
 }  // namespace
 
 size_t read_text_chunk(TextFile& file, std::span<uint8_t, TEXT_VIEW_CHUNK_BYTES> chunk)
 {
+    if (file.lf_as_crlf())
+        return read_chunk_bytewise(file, chunk);
     // As reading byte by byte would go (take a byte, keep it unless it is a form feed, stop
     // after a blank or an "m" or before a CR or the end), but over the reader's buffer: the
     // chunk's end is found first, then its bytes are copied in one go.
