@@ -7,6 +7,7 @@
 #include "rip/rip_interpreter.h"
 #include "rip/rip_reader.h"
 #include "shell/program.h"
+#include "textview/text_look.h"
 
 namespace qm {
 
@@ -19,6 +20,8 @@ constexpr uint8_t TEXT_COLOUR = 15;
 constexpr size_t TEXT_BUFFER_BYTES = 128;
 constexpr uint32_t MAX_ICON_BYTES = 0xffff;
 constexpr int EXIT_FATAL = 1;
+constexpr uint8_t CR = 13;
+constexpr uint8_t LF = 10;
 
 // The viewer's file as a sequential text stream: read one character at a time through a
 // 128-byte buffer; the end is reached when no data is left or the next character is Ctrl-Z.
@@ -41,13 +44,24 @@ public:
             m_machine.dos().close(m_handle);
         m_open = false;
     }
+    // Each LF counts as CR LF (modern mode, for a file without any CR).
+    void set_lf_as_crlf(bool on) { m_lf_as_crlf = on; }
     uint8_t read_char()
     {
+        if (m_lf_owed) {
+            m_lf_owed = false;
+            return LF;
+        }
         if (!fill())
             return CTRL_Z;
-        return m_buffer[m_pos++];
+        const uint8_t c = m_buffer[m_pos++];
+        if (c == LF && m_lf_as_crlf) {
+            m_lf_owed = true;
+            return CR;
+        }
+        return c;
     }
-    bool eof() { return !fill() || m_buffer[m_pos] == CTRL_Z; }
+    bool eof() { return !m_lf_owed && (!fill() || m_buffer[m_pos] == CTRL_Z); }
 
 private:
     bool fill()
@@ -70,6 +84,8 @@ private:
     uint8_t m_buffer[TEXT_BUFFER_BYTES] = {};
     uint16_t m_pos = 0;
     uint16_t m_count = 0;
+    bool m_lf_as_crlf = false;
+    bool m_lf_owed = false;  // a CR stood in for an LF, which comes next
 };
 
 class ProgramRipFiles : public RipFiles {
@@ -214,6 +230,7 @@ void rip_view(Program& program, std::string_view name)
     RipTextFile file(program.machine);
     RipReader reader;
     rip_open(program, file_name, file, reader);
+    file.set_lf_as_crlf(program.machine.profile().modern && !text_has_cr(program.machine.dos(), file_name));
     ProgramRipFiles files(program);
     ViewerSink sink(program, file, files);
     do {

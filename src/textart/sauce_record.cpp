@@ -7,6 +7,7 @@
 // content ends with a Ctrl-Z before both.
 #include "textart/sauce_record.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "util/byte_reader.h"
@@ -16,6 +17,8 @@ namespace {
 
 constexpr uint8_t EOF_MARK = 0x1a;
 constexpr size_t FILE_SIZE_OFFSET = 90;
+constexpr size_t FONT_NAME_OFFSET = 106;
+constexpr size_t FONT_NAME_BYTES = 22;
 
 bool starts_with(std::span<const uint8_t> bytes, const char* text, size_t length)
 {
@@ -56,7 +59,11 @@ SauceSplit split_sauce(std::span<const uint8_t> file)
     r.skip(4);  // TInfo3, TInfo4
     s.comments = r.u8();
     s.flags = r.u8();
-    split.sauce = s;
+    const auto name = record.subspan(FONT_NAME_OFFSET, FONT_NAME_BYTES);
+    s.font_name.assign(name.begin(), std::find(name.begin(), name.end(), uint8_t{0}));
+    while (!s.font_name.empty() && s.font_name.back() == ' ')
+        s.font_name.pop_back();
+    split.sauce = std::move(s);
 
     size_t end = file.size() - SAUCE_BYTES;
     const size_t block = SAUCE_COMMENT_ID_BYTES + SAUCE_COMMENT_LINE_BYTES * s.comments;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 namespace qm {
 
@@ -30,6 +31,7 @@ struct SauceRecord {
     uint16_t tinfo2 = 0;  // height in lines, for character data
     uint8_t comments = 0;
     uint8_t flags = 0;
+    std::string font_name;  // TInfoS without the NULs (and blanks) that pad it
 
     bool non_blink() const { return (flags & SAUCE_FLAG_NON_BLINK) != 0; }
     // 8 or 9 where the record states the letter spacing, else 0.

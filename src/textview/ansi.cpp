@@ -85,7 +85,7 @@ void cursor_position(AnsiState& s)
 {
     int r = ansi_next_param(s);
     int c = ansi_next_param(s);
-    r = std::min(r == 0 ? 1 : r, ANSI_SCREEN_ROWS);
+    r = std::min(r == 0 ? 1 : r, static_cast<int>(s.screen_rows));
     c = std::min(c == 0 ? 1 : c, ANSI_COLUMNS);
     s.column = static_cast<uint16_t>(c);
     s.row = static_cast<uint16_t>(r);
@@ -93,7 +93,7 @@ void cursor_position(AnsiState& s)
 
 void erase_display(AnsiState& s)
 {
-    for (int row = 1; row <= ANSI_SCREEN_ROWS; ++row)
+    for (int row = 1; row <= s.screen_rows; ++row)
         for (int column = 1; column <= ANSI_COLUMNS; ++column)
             put_cell(s, column, row, BLANK);
     s.column = 1;
@@ -151,7 +151,7 @@ bool run_command(AnsiState& s, uint8_t letter)
         s.row = static_cast<uint16_t>(std::max(s.row - move_count(s), 1));
         return true;
     case 'B':
-        s.row = static_cast<uint16_t>(std::min(s.row + move_count(s), ANSI_SCREEN_ROWS));
+        s.row = static_cast<uint16_t>(std::min(s.row + move_count(s), static_cast<int>(s.screen_rows)));
         return true;
     case 'C':
         s.column = static_cast<uint16_t>(std::min(s.column + move_count(s), ANSI_COLUMNS));

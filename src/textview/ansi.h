@@ -46,6 +46,9 @@ struct AnsiState {
     uint8_t saved_column = 0;
     uint8_t saved_row = 0;
     uint8_t attribute = 0;
+    // The rows that H, B and J take as the screen: 25, or the rows of a taller font's screen
+    // in modern mode.
+    uint16_t screen_rows = ANSI_SCREEN_ROWS;
     // BEL: a 2000 Hz tone for 75 ms. Unset, BEL is silent (unit tests, batch runs).
     std::function<void()> bell;
 

@@ -4,7 +4,9 @@ target_sources(qm_program PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/ansi_machine.cpp
     ${CMAKE_CURRENT_LIST_DIR}/browse_motion.cpp
     ${CMAKE_CURRENT_LIST_DIR}/status_bar.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/text_display.cpp
     ${CMAKE_CURRENT_LIST_DIR}/text_file.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/text_look.cpp
     ${CMAKE_CURRENT_LIST_DIR}/text_render.cpp
     ${CMAKE_CURRENT_LIST_DIR}/text_view.cpp
 )

@@ -40,10 +40,10 @@ void draw_status_bar(std::span<uint8_t> screen, int percent)
     put_status_text(screen, PERCENT_COLUMN, 1, STATUS_ATTR, int_to_text(static_cast<int16_t>(percent)));
 }
 
-void make_room_for_status_bar(std::span<uint8_t> screen)
+void make_room_for_status_bar(std::span<uint8_t> screen, int rows)
 {
     constexpr size_t ROW = ANSI_ROW_BYTES;
-    constexpr size_t ROWS_BYTES = TEXT_VIEW_MAX_ROWS * ROW;
+    const size_t ROWS_BYTES = static_cast<size_t>(rows) * ROW;
     if (screen.size() < ROWS_BYTES)
         return;
     if (std::all_of(screen.begin(), screen.begin() + ROW, [](uint8_t b) { return b == 0; }))

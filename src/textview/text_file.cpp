@@ -35,7 +35,9 @@ uint8_t TextFile::read()
 {
     if (eof())
         return CTRL_Z;
-    return m_buffer[m_pos++];
+    const auto b = static_cast<uint8_t>(peek());
+    advance();
+    return b;
 }
 
 void TextFile::skip_line_end()
@@ -45,7 +47,7 @@ void TextFile::skip_line_end()
             break;
     }
     if (peek() == LF)
-        ++m_pos;
+        advance();
 }
 
 }  // namespace qm

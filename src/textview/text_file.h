@@ -17,6 +17,11 @@ public:
 
     explicit TextFile(Source source) : m_source(std::move(source)) {}
 
+    // Each LF of the file counts as CR LF (modern mode, for a file without any CR).
+    void set_lf_as_crlf(bool on) { m_lf_as_crlf = on; }
+    // The made-up CRs are not in buffered(): a reader of LF-as-CR-LF files goes byte by byte.
+    bool lf_as_crlf() const { return m_lf_as_crlf; }
+
     // At the physical end, or the next byte is 26.
     bool eof();
     // The next byte is CR (13).
@@ -39,15 +44,33 @@ public:
 
 private:
     // The next byte without taking it, or -1 at the physical end.
-    int peek() { return m_pos < m_length ? m_buffer[m_pos] : refill(); }
+    int peek()
+    {
+        const int b = m_pos < m_length ? m_buffer[m_pos] : refill();
+        return b == LINE_FEED && m_lf_as_crlf && !m_gave_cr ? CARRIAGE_RETURN : b;
+    }
+    // Past the next byte: a CR made up before an LF first, then the LF itself.
+    void advance()
+    {
+        if (m_lf_as_crlf && !m_gave_cr && m_buffer[m_pos] == LINE_FEED) {
+            m_gave_cr = true;
+            return;
+        }
+        m_gave_cr = false;
+        ++m_pos;
+    }
     int refill();
 
+    static constexpr int LINE_FEED = 10;
+    static constexpr int CARRIAGE_RETURN = 13;
     static constexpr size_t BUFFER_BYTES = 4096;
     Source m_source;
     std::array<uint8_t, BUFFER_BYTES> m_buffer{};
     size_t m_length = 0;
     size_t m_pos = 0;
     bool m_ended = false;
+    bool m_lf_as_crlf = false;
+    bool m_gave_cr = false;  // the CR made up before the LF at m_pos was read
 };
 
 }  // namespace qm

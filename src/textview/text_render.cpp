@@ -1,5 +1,6 @@
 // The chunk reader: the file through the emulator in chunks of at most 255 bytes, stopping at
-// the first chunk boundary at or past the virtual screen's last row.
+// the first chunk boundary at or past the virtual screen's last row (204, or modern mode's
+// tall limit).
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -28,10 +29,26 @@ constexpr std::array<uint8_t, 256> make_byte_classes()
     return c;
 }
 constexpr std::array<uint8_t, 256> BYTE_CLASS = make_byte_classes();
+
+// The chunk reader byte by byte, for a file whose LFs count as CR LF: the CRs it makes up are
+// not in the buffer that the faster reader below looks through.
+size_t read_chunk_bytewise(TextFile& file, std::span<uint8_t, TEXT_VIEW_CHUNK_BYTES> chunk)
+{
+    size_t length = 0;
+    for (;;) {
+        const uint8_t b = file.read();
+        if (b != FORM_FEED && length < chunk.size())
+            chunk[length++] = b;
+        if (b == ' ' || b == 'm' || file.eof() || file.next_is_cr())
+            return length;
+    }
+}
 }  // namespace
 
 size_t read_text_chunk(TextFile& file, std::span<uint8_t, TEXT_VIEW_CHUNK_BYTES> chunk)
 {
+    if (file.lf_as_crlf())
+        return read_chunk_bytewise(file, chunk);
     // As reading byte by byte would go (take a byte, keep it unless it is a form feed, stop
     // after a blank or an "m" or before a CR or the end), but over the reader's buffer: the
     // chunk's end is found first, then its bytes are copied in one go.
@@ -68,13 +85,13 @@ size_t read_text_chunk(TextFile& file, std::span<uint8_t, TEXT_VIEW_CHUNK_BYTES>
     }
 }
 
-void render_text_file(AnsiState& ansi, TextFile& file)
+void render_text_file(AnsiState& ansi, TextFile& file, int max_rows)
 {
     ansi.attribute = 0x07;
     ansi.max_row = 0;
     ansi_set_cursor(ansi, 1, 1);
     std::array<uint8_t, TEXT_VIEW_CHUNK_BYTES> chunk;
-    while (!file.eof() && ansi.max_row < TEXT_VIEW_MAX_ROWS) {
+    while (!file.eof() && ansi.max_row < max_rows) {
         const size_t length = read_text_chunk(file, chunk);
         ansi_write(ansi, std::span<const uint8_t>(chunk.data(), length));
         if (file.next_is_cr()) {

@@ -21,13 +21,15 @@ struct Program;
 // The virtual screen holds 204 full rows; rendering stops at the first chunk boundary at or
 // past it.
 constexpr int TEXT_VIEW_MAX_ROWS = 204;
+// In modern mode the picture is drawn into the program's own memory, up to 16,384 rows of 80
+// cells (2.6 MB): every tall file we have met fits whole (the longest, 13,091 lines), and a
+// row still scrolls in one frame's step. The text memory shows a window of it at a time.
+constexpr int TALL_VIEW_MAX_ROWS = 16384;
 constexpr size_t TEXT_VIEW_CHUNK_BYTES = 255;
 constexpr uint8_t STATUS_ATTR = 0x6f;
 constexpr std::string_view STATUS_TEMPLATE =
     "  QUENDALMORIX v1.4  [...................................................]    % ";
 static_assert(STATUS_TEMPLATE.size() == 80);
-// With 192 the split falls on scan line 384 of 400: the last text row shows row 1.
-constexpr int STATUS_SPLIT_LINE = 192;
 
 // Turns the file's bytes into the text the emulator reads (the PCBoard and Avatar
 // translators); empty for a plain text or ANSI file.
@@ -50,8 +52,9 @@ size_t read_text_chunk(TextFile& file, std::span<uint8_t, TEXT_VIEW_CHUNK_BYTES>
 
 // Feeds the file through the emulator in chunks of at most 255 bytes, breaking after a blank
 // or an "m" and before a CR; CR line ends are skipped and move the emulator's row directly.
-// Sets the cursor to (1, 1), the attribute to 07h and max_row to 0 first.
-void render_text_file(AnsiState& ansi, TextFile& file);
+// Reading stops at the first chunk boundary at which max_row is `max_rows` or more. Sets the
+// cursor to (1, 1), the attribute to 07h and max_row to 0 first.
+void render_text_file(AnsiState& ansi, TextFile& file, int max_rows = TEXT_VIEW_MAX_ROWS);
 
 // position / range as a percentage, rounded half away from zero, at most 100. range > 0.
 int scroll_percent(int32_t position, int32_t range);
@@ -62,9 +65,9 @@ void put_status_text(std::span<uint8_t> screen, int column, int row, uint8_t att
 // Row 1: the template, the gauge mark for `percent` and the percentage.
 void draw_status_bar(std::span<uint8_t> screen, int percent);
 
-// When row 1 holds anything, moves the first 204 rows down by one, dropping row 204, and
-// clears row 1 for the status bar.
-void make_room_for_status_bar(std::span<uint8_t> screen);
+// When row 1 holds anything, moves the first `rows` rows down by one, dropping the last of
+// them, and clears row 1 for the status bar.
+void make_room_for_status_bar(std::span<uint8_t> screen, int rows = TEXT_VIEW_MAX_ROWS);
 
 // The motion of a browsed picture: scan lines from the top, and their change per frame.
 struct ScrollMotion {
@@ -77,9 +80,9 @@ struct ScrollMotion {
 // every third frame and a bounce at either end. `end` is the last position in scan lines.
 void browse_step(ScrollMotion& motion, uint8_t key, uint8_t extended_key, int32_t end);
 
-// The CRTC's display start and preset row scan for `scan_line`, around a vertical retrace;
-// returns after one frame.
-void set_scroll_position(pc::Machine& machine, uint16_t scan_line);
+// The CRTC's display start and preset row scan for `scan_line` (rows of `cell_height` scan
+// lines), around a vertical retrace; returns after one frame.
+void set_scroll_position(pc::Machine& machine, uint16_t scan_line, int cell_height = 16);
 // The CRTC's line compare := 2 x `n` (10 bits).
 void set_split_line(pc::Machine& machine, uint16_t n);
 
