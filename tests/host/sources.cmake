@@ -1,6 +1,7 @@
 # Test sources of this folder.
 target_sources(qm_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/headless_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/headless_waits_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/key_decoder_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/options_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/screen_composer_test.cpp
