@@ -2,7 +2,8 @@
 JOBS ?= 2
 PACKAGES := g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libpng-dev libadplug-dev seabios \
             libgtest-dev googletest libgmock-dev xvfb xauth xdotool tmux imagemagick python3 \
-            libbenchmark-dev libgif-dev clang libclang-rt-14-dev zlib1g-dev libbz2-dev zip unzip
+            libbenchmark-dev libgif-dev clang libclang-rt-14-dev zlib1g-dev libbz2-dev zip unzip \
+            ansilove
 STAMP := build/.deps-ok
 
 .PHONY: all deps build debug asan run test bench fuzz clean

@@ -2,6 +2,7 @@
 list(APPEND QM_BENCH_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/bitmap/bitmap_bench.cpp
     ${CMAKE_CURRENT_LIST_DIR}/browser/scan_directory_bench.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/host/png_bench.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pc/dos_bench.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pc/unpack_bench.cpp
     ${CMAKE_CURRENT_LIST_DIR}/picture_scaler_bench.cpp

@@ -27,6 +27,9 @@ struct BrowserState {
     std::string current_path;  // always ends in a backslash
     std::string file_mask = "*.*";
     std::string full_file_name;
+    // A DOS name in the start directory to select and open as soon as the browser is entered
+    // (the file the user named on the host's command line); empty: none. Used once.
+    std::string open_at_start;
     uint8_t scan_status = 0;   // 0 read, 1 list full, else the DOS error of the first search
     FileList* file_list = nullptr;
     InfoList* info_list = nullptr;

@@ -11,7 +11,9 @@
 #include "host/headless/audio_recorder.h"
 #include "host/headless/headless_host.h"
 #include "host/options.h"
+#include "host/render/run_render.h"
 #include "host/run_program.h"
+#include "host/start_path.h"
 #include "host/window/window_host.h"
 #include "host/terminal/run_terminal.h"
 #include "pc/machine.h"
@@ -64,6 +66,7 @@ int run_headless(const host::Options& options, const std::string& start_dir)
         front.on_frame([&audio](pc::Machine& m) { audio->catch_up(m.now_ns()); });
     }
     qm::Program program(machine);
+    host::open_at_start(program, options.start_file);
     int code = host::run_program(machine, program);
     std::fflush(stdout);
     if (audio && !audio->finish(machine.now_ns()))
@@ -106,6 +109,7 @@ int run_window(const host::Options& options, const std::string& start_dir, bool 
                 [&machine] { return machine.sound().music_started() || machine.sound().speaker().sounding(); });
         }
         qm::Program program(machine);
+        host::open_at_start(program, options.start_file);
         code = host::run_program(machine, program);
         front.close();
     }
@@ -128,6 +132,20 @@ int main(int argc, char** argv)
     if (options.version) {
         std::puts("qmorix 1.4");
         return 0;
+    }
+
+    if (options.render)
+        return host::run_render(options);
+    if (options.paths.size() > 1)
+        return fail("give one file or directory to open (--render takes several)");
+    if (options.paths.size() == 1) {
+        if (!options.dir.empty())
+            return fail("--dir and " + options.paths[0] + " both name where to start");
+        host::StartPlace place;
+        if (auto error = host::resolve_start_path(options.paths[0], place); !error.empty())
+            return fail(error);
+        options.dir = place.dir;
+        options.start_file = place.file;
     }
 
     std::error_code ec;

@@ -1,5 +1,7 @@
 #include "host/options.h"
 
+#include "host/start_path.h"
+
 #include <charconv>
 #include <string_view>
 
@@ -14,7 +16,10 @@ std::string parse_word(std::string_view arg, bool from_environment, Options& out
     if (arg.substr(0, 2) != "--") {
         if (from_environment)
             return "only host options may stand there, not '" + std::string(arg) + "'";
-        out.program_params.emplace_back(arg);
+        if (arg.empty() || is_program_parameter(arg))
+            out.program_params.emplace_back(arg);
+        else
+            out.paths.emplace_back(arg);
         return {};
     }
     auto eq = arg.find('=');
@@ -56,6 +61,18 @@ std::string parse_word(std::string_view arg, bool from_environment, Options& out
             out.profile.modern = value == "on";
         else
             return "--modern takes no value, or on or off";
+    } else if (key == "--render") {
+        out.render = true;
+    } else if (key == "--out") {
+        if (auto e = need_value(); !e.empty())
+            return e;
+        out.out_dir = value;
+    } else if (key == "--jobs") {
+        int n = 0;
+        auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+        if (ec != std::errc() || end != value.data() + value.size() || n < 1 || n > 256)
+            return "--jobs must be a number from 1 to 256";
+        out.jobs = n;
     } else if (key == "--fullscreen") {
         out.fullscreen = true;
     } else if (key == "--help") {
@@ -109,12 +126,26 @@ std::string parse_options(const char* env_text, int argc, char** argv, Options& 
     for (int i = 1; i < argc; ++i)
         if (auto e = parse_word(argv[i], false, out); !e.empty())
             return e;
+    // A rendering run has no program to take parameters: every word is a file to render.
+    if (out.render) {
+        out.paths.clear();
+        out.program_params.clear();
+        for (int i = 1; i < argc; ++i)
+            if (std::string_view(argv[i]).substr(0, 2) != "--")
+                out.paths.emplace_back(argv[i]);
+    }
     return {};
 }
 
 std::string host_help_text()
 {
-    return "Usage: qmorix [HOST OPTIONS] [PROGRAM PARAMETERS]\n"
+    return "Usage: qmorix [HOST OPTIONS] [PROGRAM PARAMETERS] [PATH]\n"
+           "       qmorix --render [--out=DIR] [--jobs=N] FILE|DIR...\n"
+           "\n"
+           "PATH, a file or directory: start there; a file is opened in its viewer at once.\n"
+           "--render writes FILE.png for every file (a directory: every file in it) of what\n"
+           "the viewer shows, beside the file or in --out=DIR, with N workers (default: one\n"
+           "per core). Exit code 0 when every file rendered, 1 when any failed.\n"
            "\n"
            "Host options:\n"
            "  --front=window|terminal|headless  where the viewer runs (default: window with a\n"
@@ -132,7 +163,13 @@ std::string host_help_text()
            "\n"
            "QMORIX_OPTIONS in the environment holds host options, read before these.\n"
            "\n"
-           "Program parameters: /NOMUSIC /NOMEM /?  (qmorix /? shows the program's help)\n";
+           "Program parameters: /NOMUSIC /NOMEM /?  (qmorix /? shows the program's help)\n"
+           "A word that begins with \"/\" and holds no other \"/\" is a program parameter:\n"
+           "write /tmp/ or ./NAME for a host path that looks like one.\n"
+           "\n"
+           "Examples:\n"
+           "  qmorix ~/art/NIGHTSEA.ANS          view one file, then browse its directory\n"
+           "  qmorix --render --out=png ~/art    a PNG of every file in ~/art, into png/\n";
 }
 
 }  // namespace host

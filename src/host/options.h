@@ -1,5 +1,6 @@
-// The host command line: options that begin with "--" are ours, every other word goes to the
-// program's own command line as DOS would pass it.
+// The host command line: options that begin with "--" are ours; every other word is a host
+// path to open or render, or goes to the program's own command line as DOS would pass it
+// (start_path.h tells which).
 #pragma once
 #include <string>
 #include <string_view>
@@ -18,9 +19,16 @@ struct Options {
     bool fullscreen = false;
     bool help = false;
     bool version = false;
+    bool render = false;    // --render: PNGs of the files in `paths`, no screen
+    std::string out_dir;    // --out: where the PNGs go; empty: beside each file
+    int jobs = 0;           // --jobs: render workers; 0: one per core
     // The machine, and with it the program's modern mode (profile.modern, from --modern).
     pc::Profile profile;
     std::vector<std::string> program_params;
+    // Host files and directories named on the command line (see start_path.h for the rule).
+    std::vector<std::string> paths;
+    // Filled from `paths` for a viewing run: the host file to open at once, in `dir`.
+    std::string start_file;
 };
 
 // The environment variable that holds host options, read before the command line's.

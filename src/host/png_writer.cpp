@@ -1,40 +1,132 @@
 #include "host/png_writer.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <zlib.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
-#include <memory>
+#include <filesystem>
+#include <string>
 
 namespace host {
 
-bool write_png(const std::string& path, const pc::Frame& frame)
+namespace {
+
+void append_bytes(png_structp png, png_bytep data, png_size_t length)
 {
-    if (frame.width <= 0 || frame.height <= 0)
-        return false;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-    if (!file)
-        return false;
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void no_flush(png_structp) {}
+
+// The highest DAC index the frame uses; the palette needs the entries up to it.
+uint8_t highest_index(const pc::Frame& frame, size_t count)
+{
+    return count == 0 ? 0 : *std::max_element(frame.pixels.begin(), frame.pixels.begin() + static_cast<ptrdiff_t>(count));
+}
+
+// The 16-colour modes (text, 12h) reach the DAC through the attribute controller's palette,
+// whose entries are 6 bits: their frames use the first 64 DAC entries only.
+constexpr int SIXTEEN_COLOUR_ENTRIES = 64;
+constexpr int TEXT_LEVEL = 3;
+constexpr int PICTURE_LEVEL = 1;
+
+}  // namespace
+
+PngSettings png_settings_for(const pc::Frame& frame)
+{
+    const size_t count = std::min(frame.pixels.size(), static_cast<size_t>(std::max(frame.width, 0)) *
+                                                           static_cast<size_t>(std::max(frame.height, 0)));
+    if (highest_index(frame, count) < SIXTEEN_COLOUR_ENTRIES)
+        return {TEXT_LEVEL, Z_DEFAULT_STRATEGY, PNG_FILTER_NONE};
+    return {PICTURE_LEVEL, Z_RLE, PNG_FILTER_NONE};
+}
+
+std::vector<uint8_t> encode_png(const pc::Frame& frame)
+{
+    return encode_png(frame, png_settings_for(frame));
+}
+
+std::vector<uint8_t> encode_png(const pc::Frame& frame, const PngSettings& settings)
+{
+    std::vector<uint8_t> out;
+    const size_t count = static_cast<size_t>(std::max(frame.width, 0)) * static_cast<size_t>(std::max(frame.height, 0));
+    if (count == 0 || frame.pixels.size() < count)
+        return out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
-        return false;
+        return out;
     }
-    std::vector<uint8_t> rgb = frame.to_rgb();
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        return false;
+        out.clear();
+        return out;
     }
-    png_init_io(png, file.get());
+    out.reserve(count / 8 + 1024);
+    png_set_write_fn(png, &out, append_bytes, no_flush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(frame.width), static_cast<png_uint_32>(frame.height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
+    // The palette holds the entries up to the highest index the frame uses: a text screen
+    // needs 16 of the 256, and a shorter palette is a smaller file with the same pixels.
+    const uint8_t highest = highest_index(frame, count);
+    png_color palette[256];
+    for (int i = 0; i <= highest; ++i) {
+        palette[i].red = pc::Frame::expand6(frame.dac[static_cast<size_t>(i) * 3]);
+        palette[i].green = pc::Frame::expand6(frame.dac[static_cast<size_t>(i) * 3 + 1]);
+        palette[i].blue = pc::Frame::expand6(frame.dac[static_cast<size_t>(i) * 3 + 2]);
+    }
+    png_set_PLTE(png, info, palette, highest + 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, settings.filters);
+    png_set_compression_level(png, settings.compression_level);
+    png_set_compression_strategy(png, settings.strategy);
     png_write_info(png, info);
     for (int y = 0; y < frame.height; ++y)
-        png_write_row(png, &rgb[static_cast<size_t>(y) * frame.width * 3]);
+        png_write_row(png, &frame.pixels[static_cast<size_t>(y) * static_cast<size_t>(frame.width)]);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+bool write_file_atomically(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    // A name no other writer holds (the process and a counter), created exclusively with the
+    // user's umask like any file they write; the leading dot keeps it out of listings.
+    static std::atomic<unsigned> serial{0};
+    const std::string temp = (dir / ("." + target.filename().string() + "." + std::to_string(getpid()) + "." +
+                                     std::to_string(serial++) + ".tmp"))
+                                 .string();
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    const bool closed = ::close(fd) == 0;
+    if (done != bytes.size() || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return false;
+    }
     return true;
+}
+
+bool write_png(const std::string& path, const pc::Frame& frame)
+{
+    std::vector<uint8_t> bytes = encode_png(frame);
+    return !bytes.empty() && write_file_atomically(path, bytes);
 }
 
 }  // namespace host

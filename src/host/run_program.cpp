@@ -7,6 +7,12 @@
 
 namespace host {
 
+void open_at_start(qm::Program& program, const std::string& host_file)
+{
+    if (!host_file.empty())
+        program.browser.open_at_start = program.machine.dos().short_name_of(host_file);
+}
+
 int run_program(pc::Machine& machine, qm::Program& program)
 {
     pc::Runtime& rt = machine.runtime();

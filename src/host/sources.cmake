@@ -6,5 +6,6 @@ target_sources(qm_host PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/quiet_stderr.cpp
     ${CMAKE_CURRENT_LIST_DIR}/run_program.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sound_device.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/start_path.cpp
     ${CMAKE_CURRENT_LIST_DIR}/wav_writer.cpp
 )

@@ -11,7 +11,8 @@
 //  62h  byte  active page                  63h  word  CRTC base port (3D4h)
 //  6Ch  dword timer ticks since midnight   70h  byte  midnight passed (set when 6Ch starts over)
 //  84h  byte  rows less one
-//  85h  word  character height
+//  85h  word  character height             89h  byte  VGA flags: bit 4 400 scan lines,
+//                                                     bit 7 200 (neither: 350)
 #pragma once
 #include <array>
 #include <cstdint>
@@ -37,6 +38,9 @@ constexpr uint16_t TIMER_MIDNIGHT = 0x70;
 constexpr uint32_t TICKS_PER_DAY = 0x1800b0;
 constexpr uint16_t VIDEO_ROWS = 0x84;
 constexpr uint16_t CHAR_HEIGHT = 0x85;
+constexpr uint16_t VGA_FLAGS = 0x89;
+constexpr uint8_t VGA_FLAGS_400_LINES = 0x10;
+constexpr uint8_t VGA_FLAGS_200_LINES = 0x80;
 }  // namespace bda
 
 class BiosDataArea {

@@ -22,6 +22,8 @@ Machine::Machine(const Profile& profile, Host& host, const std::string& dos_root
     install_mode13(*this);
     m_vesa_bios.install();
     install_mode12(*this);
+    // The VGA BIOS starts with 400 scan lines for the text modes.
+    m_bda.set_byte(bda::VGA_FLAGS, bda::VGA_FLAGS_400_LINES);
     m_video_bios.set_mode(0x03);
     retime_display();
     for (uint16_t port : {uint16_t{0x42}, uint16_t{0x43}, uint16_t{0x61}, uint16_t{0x388}, uint16_t{0x389}})

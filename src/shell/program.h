@@ -50,6 +50,9 @@ struct Program {
     uint8_t viewer_result = 0;
 };
 
+// Stage 1 of a run: the one-time initialisations of the subsystems, in their order.
+void initialise_program(Program& program);
+
 // The program's entry point: runs the ten stages of a run. It ends through the run time's
 // halt (an exception that the caller turns into the exit code after the exit procedures).
 [[noreturn]] void run_shell(Program& program);

@@ -1,5 +1,6 @@
 #include "shell/run_browser.h"
 
+#include <algorithm>
 #include <string>
 
 #include "browser/browser_screen.h"
@@ -87,7 +88,12 @@ void enter_browser(Program& p)
     p.palette.fade_out();
     draw_browser_frame(p);
     console.set_cursor_visible(0);
-    p.palette.fade_in();
+    // A file named on the command line is shown at once: the browser's palette comes back
+    // without the fade, since the browser is seen only after that first view.
+    if (b.open_at_start.empty())
+        p.palette.fade_in();
+    else
+        p.palette.dac_write(p.palette.startup_palette(), 0, 256);
     b.file_list = allocate_file_list(rt);
     b.info_list = allocate_info_list(rt);
     for (int i = 1; i <= MAX_ENTRIES; ++i)
@@ -243,6 +249,8 @@ void show_text(Program& p)
     b.file_list = allocate_file_list(rt);
 }
 
+}  // namespace
+
 void open_file(Program& p, const std::string& name)
 {
     BrowserState& b = p.browser;
@@ -268,6 +276,27 @@ void open_file(Program& p, const std::string& name)
     draw_file_list(p);
 }
 
+void prepare_views(Program& p)
+{
+    initialise_program(p);
+    BrowserState& b = p.browser;
+    b.start_directory = short_text(p.machine.dos().current_directory());
+    b.current_path = with_backslash(b.start_directory);
+    b.file_mask = "*.*";
+    p.console.set_cursor_visible(0);
+}
+
+std::string_view view_failure_message(std::string_view extension, uint8_t code)
+{
+    if (extension == "GIF")
+        return gif_message(code);
+    if (extension == "PCX")
+        return pcx_message(code);
+    return {};
+}
+
+namespace {
+
 void open_selection(Program& p)
 {
     BrowserState& b = p.browser;
@@ -279,6 +308,27 @@ void open_selection(Program& p)
         enter_directory(p, name);
     else
         open_file(p, name);
+}
+
+// Selects the file named on the command line, with the window scrolled to show it, and opens
+// it as Enter would. A name that is not in the list (it vanished since the start) opens nothing.
+void open_at_start(Program& p)
+{
+    BrowserState& b = p.browser;
+    const std::string name = std::move(b.open_at_start);
+    b.open_at_start.clear();
+    if (name.empty())
+        return;
+    for (int i = 1; i <= b.entry_count; ++i) {
+        if ((*b.file_list)[i].name.view() != name)
+            continue;
+        const int lowest_top = b.entry_count > LIST_ROWS ? b.entry_count - 10 : 1;
+        b.selection = static_cast<uint16_t>(i);
+        b.window_top = static_cast<uint16_t>(std::min(i, lowest_top));
+        draw_file_list(p);
+        open_selection(p);
+        return;
+    }
 }
 
 }  // namespace
@@ -371,6 +421,7 @@ void browser_loop(Program& program)
 void run_browser(Program& program)
 {
     enter_browser(program);
+    open_at_start(program);
     browser_loop(program);
     leave_browser(program);
 }

@@ -3,6 +3,8 @@
 // music ended, the user's directory, cursor and screen given back).
 #pragma once
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace qm {
 
@@ -26,6 +28,19 @@ constexpr uint8_t PAGE_DOWN = 81;
 
 void run_browser(Program& program);
 void browser_loop(Program& program);
+
+// Opens the file `name` of the current directory (a bare DOS name) in the viewer for its
+// extension, as Enter on it does, then rescans and redraws the browser.
+void open_file(Program& program, const std::string& name);
+
+// For views outside the browser (the batch renderer): stage 1's initialisations and the state
+// the browser keeps for a view, with the current directory as the listed one and the cursor
+// hidden, without the browser's screen or lists.
+void prepare_views(Program& program);
+
+// The text the browser shows after a GIF or PCX view that ended with `code`; empty for a code
+// without a text and for the other viewers.
+std::string_view view_failure_message(std::string_view extension, uint8_t code);
 
 // Moves the selection and the eleven-row window for a navigation key; other keys do nothing.
 // Keeps 1 <= window top <= selection <= window top + 10 and selection <= max(count, 1).

@@ -13,7 +13,9 @@ namespace {
 // The largest free heap block must be larger than this: two 64 KB blocks and the lists.
 constexpr uint32_t MEMORY_NEED = 147'728;
 
-void initialise(Program& p)
+}  // namespace
+
+void initialise_program(Program& p)
 {
     p.console.current_attr = 0x07;
     ansi_init(p.ansi, p.machine);
@@ -24,6 +26,8 @@ void initialise(Program& p)
     rip_register_driver(p);
     install_error_report(p);
 }
+
+namespace {
 
 void banner(Program& p)
 {
@@ -83,7 +87,7 @@ void closing(Program& p)
 
 void run_shell(Program& p)
 {
-    initialise(p);
+    initialise_program(p);
     banner(p);
     init_os_stage(p);
     init_mouse_stage(p);

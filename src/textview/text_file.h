@@ -26,6 +26,17 @@ public:
     // Past the next CR, and one LF right after it if there is one.
     void skip_line_end();
 
+    // The bytes read ahead and not taken yet, reading more when there are none; empty only at
+    // the physical end. They may hold the 26 that ends the file: the caller stops there.
+    std::span<const uint8_t> buffered()
+    {
+        if (m_pos >= m_length)
+            refill();
+        return {m_buffer.data() + m_pos, m_length - m_pos};
+    }
+    // Takes `count` bytes of buffered() (at most its size).
+    void take(size_t count) { m_pos += count; }
+
 private:
     // The next byte without taking it, or -1 at the physical end.
     int peek() { return m_pos < m_length ? m_buffer[m_pos] : refill(); }

@@ -59,7 +59,8 @@ uint8_t crtc_read(pc::Machine& machine, uint8_t index)
     return machine.in(CRTC_DATA);
 }
 
-// Opens `full_name` through DOS and renders it; a file that cannot be opened renders nothing.
+}  // namespace
+
 void render_file(Program& program, const std::string& full_name)
 {
     pc::Dos& dos = program.machine.dos();
@@ -98,6 +99,8 @@ void render_file(Program& program, const std::string& full_name)
     ansi.bell = ring;
     dos.close(handle);
 }
+
+namespace {
 
 // Shows the picture rolling down to its end and back up to the top, one row a frame. A key
 // stops it where it is; returns the position it stopped at.

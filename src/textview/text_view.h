@@ -32,8 +32,14 @@ constexpr int STATUS_SPLIT_LINE = 192;
 // loop calls it with the whole text memory cleared to zero bytes.
 void view_text(Program& program, const std::string& full_name);
 
+// The viewer's first step: opens `full_name` (a DOS path) through DOS and renders it into the
+// text memory; max_row then tells how many rows it filled. A file that cannot be opened
+// renders nothing (max_row 0).
+void render_file(Program& program, const std::string& full_name);
+
 // Collects the next chunk: bytes up to and including a blank or an "m", or up to the next CR or
-// the end of the file; at least one byte. Form feeds are dropped, and so is every byte past the
+// the end of the file; at least one byte when the file is not at its end (the only time the
+// viewer calls it). Form feeds are dropped, and so is every byte past the
 // 255th. Returns the chunk's length.
 size_t read_text_chunk(TextFile& file, std::span<uint8_t, TEXT_VIEW_CHUNK_BYTES> chunk);
 

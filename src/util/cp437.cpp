@@ -71,9 +71,9 @@ std::string cp437_console_to_utf8(std::string_view bytes)
     out.reserve(bytes.size());
     for (char c : bytes) {
         auto b = static_cast<uint8_t>(c);
-        if (b == '\n' || b == '\r' || b == 7 || b == 8 || b == '\t')
+        if (b == '\n' || b == '\r')
             out += c;
-        else
+        else if (b != 0x07 && b != 0x08)
             append_utf8(out, cp437_to_unicode(b));
     }
     return out;

@@ -16,8 +16,10 @@ void append_utf8(std::string& out, char32_t code_point);
 // CP437 bytes as UTF-8, every byte shown as its glyph.
 std::string cp437_to_utf8(std::string_view bytes);
 
-// CP437 text as a teletype prints it: LF, CR, BEL, BS and TAB stay control characters, every
-// other byte becomes its glyph.
+// DOS console output for the host's terminal or log, as the PC's screen shows it: LF and CR
+// stay line ends, BEL and BS are dropped (the machine sounds the bell on its own speaker and
+// moves its own cursor; passed on, a file or archive member name could ring or rewrite the
+// user's terminal), and every other byte becomes its glyph, as the teletype draws it.
 std::string cp437_console_to_utf8(std::string_view bytes);
 
 // DOS console output with its line ends as a host's: the CR of each CR LF (and any other)

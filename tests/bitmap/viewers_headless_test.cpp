@@ -259,5 +259,18 @@ TEST(ViewersHeadless, ZipListingAfterAMaskChangeIsLightGreyOnBlack)
     }
 }
 
+// An archive member's name reaches standard output through the console mirror: its BEL and
+// BS stay on the PC (a beep, a cursor step) and never reach the user's terminal.
+TEST(ViewersHeadless, ZipMemberNamesSendNoControlBytesToTheTerminal)
+{
+    TempDir dir, out;
+    test::ZipMember m{.name = "RING\x07\x08ME.TXT", .uncompressed = 3, .crc = 0x12345678};
+    dir.write("ART.ZIP", bytes(test::make_zip({m})));
+    BrowserView r = open_in_browser(dir, out, {"key Space", "idle"});
+    ASSERT_EQ(r.run.exit_code, 0);
+    EXPECT_NE(r.run.console.find("RINGME.TXT"), std::string::npos) << r.run.console;
+    EXPECT_EQ(r.run.console.find_first_of("\x07\x08"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace qm

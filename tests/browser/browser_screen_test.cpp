@@ -254,9 +254,11 @@ TEST(BrowserScreenModes, ModernModeMarksTheFrameBesideTheProductNameOnly)
     EXPECT_EQ(original[MARK], data::BROWSER_FRAME[MARK]);
     EXPECT_EQ(modern[MARK], '+');
     EXPECT_EQ(modern[MARK + 1], 0x0a);
-    for (size_t i = 0; i < original.size(); ++i)
-        if (i != MARK && i != MARK + 1)
+    for (size_t i = 0; i < original.size(); ++i) {
+        if (i != MARK && i != MARK + 1) {
             ASSERT_EQ(modern[i], original[i]) << "offset " << i;
+        }
+    }
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 # Test sources of this folder.
 target_sources(qm_tests PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/command_line_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/headless_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/headless_waits_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/key_decoder_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/options_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/png_writer_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/render_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/screen_composer_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/screen_painter_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/start_path_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/terminal_host_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/terminal_tmux_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/wav_writer_test.cpp

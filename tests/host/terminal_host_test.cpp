@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -84,6 +85,20 @@ void next_frame(pc::Machine& machine)
         machine.idle(machine.next_retrace_ns(), pc::WaitReason::retrace);
 }
 
+// Lets the machine wait for input, twenty milliseconds at a time, until `done` holds or ten
+// seconds have passed on the wall clock: a deadline for input that is already on its way,
+// however slowly a loaded machine gets to it.
+template <typename Done> bool idle_until(pc::Machine& machine, Done done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        machine.idle(machine.now_ns() + 20 * pc::NS_PER_MS, pc::WaitReason::input);
+    }
+    return true;
+}
+
 TEST(TerminalHost, LogOnTheNormalScreenProgramOnTheAlternateClosingLinesAfter)
 {
     Pty pty(100, 30);
@@ -114,7 +129,7 @@ TEST(TerminalHost, LogOnTheNormalScreenProgramOnTheAlternateClosingLinesAfter)
 
         // Keys: a cursor key and Ctrl-C reach the BIOS buffer.
         pty.type("\x1b[A\x03");
-        machine.idle(machine.now_ns() + 100 * pc::NS_PER_MS, pc::WaitReason::input);
+        EXPECT_TRUE(idle_until(machine, [&] { return machine.keyboard().count() >= 2; }));
         EXPECT_EQ(machine.keyboard().pop(), 0x4800);
         EXPECT_EQ(machine.keyboard().pop(), 0x2e03);
 
@@ -156,15 +171,14 @@ TEST(TerminalHost, MouseReportsOnlyWhileTheProgramReadsTheMouse)
     const int x = machine.mouse().x(), y = machine.mouse().y();
     // Motion from cell (10,5) to (12,6): two cells right and one down, eight units a cell.
     pty.type("\x1b[<35;10;5M\x1b[<35;12;6M");
-    machine.idle(machine.now_ns() + 100 * pc::NS_PER_MS, pc::WaitReason::input);
+    EXPECT_TRUE(idle_until(machine, [&] { return machine.mouse().y() != y; }));
     EXPECT_EQ(machine.mouse().x(), x + 16);
     EXPECT_EQ(machine.mouse().y(), y + 8);
     pty.type("\x1b[<2;12;6M");  // right button down
-    machine.idle(machine.now_ns() + 100 * pc::NS_PER_MS, pc::WaitReason::input);
+    EXPECT_TRUE(idle_until(machine, [&] { return machine.mouse().buttons() != 0; }));
     EXPECT_EQ(machine.mouse().buttons(), 0x02);
     pty.type("\x1b[<2;12;6m");
-    machine.idle(machine.now_ns() + 100 * pc::NS_PER_MS, pc::WaitReason::input);
-    EXPECT_EQ(machine.mouse().buttons(), 0x00);
+    EXPECT_TRUE(idle_until(machine, [&] { return machine.mouse().buttons() == 0; }));
     EXPECT_TRUE(machine.keyboard().empty()) << "mouse reports never become keys";
 
     front.finish();
@@ -180,14 +194,16 @@ TEST(TerminalHost, KeysBeyondTheBiosBufferWaitTheirTurn)
     pc::Machine machine(pc::Profile{}, front, "/", "/");
     front.attach(machine);
     pty.type("abcdefghijklmnopqrst");  // 20 keys, a paste
-    machine.idle(machine.now_ns() + 100 * pc::NS_PER_MS, pc::WaitReason::input);
+    EXPECT_TRUE(idle_until(machine, [&] { return machine.keyboard().count() == pc::KeyboardBuffer::CAPACITY; }));
+    // More time brings no more: the buffer is full.
+    machine.idle(machine.now_ns() + 20 * pc::NS_PER_MS, pc::WaitReason::input);
     EXPECT_EQ(machine.keyboard().count(), pc::KeyboardBuffer::CAPACITY);
     std::string typed;
-    for (int i = 0; i < 20 && (i == 0 || !machine.keyboard().empty()); ++i) {
+    EXPECT_TRUE(idle_until(machine, [&] {
         while (!machine.keyboard().empty())
             typed += static_cast<char>(machine.keyboard().pop() & 0xff);
-        machine.idle(machine.now_ns() + 20 * pc::NS_PER_MS, pc::WaitReason::input);
-    }
+        return typed.size() >= 20;
+    }));
     EXPECT_EQ(typed, "abcdefghijklmnopqrst");
     front.finish();
 }
@@ -201,8 +217,7 @@ TEST(TerminalHost, LoneEscapeArrivesAfterAShortWait)
     pc::Machine machine(pc::Profile{}, front, "/", "/");
     front.attach(machine);
     pty.type("\x1b");
-    for (int i = 0; i < 10 && machine.keyboard().empty(); ++i)
-        machine.idle(machine.now_ns() + 20 * pc::NS_PER_MS, pc::WaitReason::input);
+    EXPECT_TRUE(idle_until(machine, [&] { return !machine.keyboard().empty(); }));
     EXPECT_EQ(machine.keyboard().pop(), 0x011b);
     front.finish();
 }
@@ -217,7 +232,7 @@ TEST(TerminalHost, ClosedTerminalStopsTheRunCleanly)
     front.attach(machine);
     pty.close_master();
     try {
-        machine.idle(machine.now_ns() + 200 * pc::NS_PER_MS, pc::WaitReason::input);
+        idle_until(machine, [] { return false; });
         ADD_FAILURE() << "the run went on";
     } catch (const pc::HostStop& stop) {
         EXPECT_EQ(stop.exit_code, 0);

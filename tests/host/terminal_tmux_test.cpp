@@ -19,30 +19,33 @@ namespace {
 namespace fs = std::filesystem;
 using qmtest::read_text;
 using qmtest::run_command;
+using qmtest::shell_quote;
 using qmtest::wait_until;
 
+// A detached pane on a tmux server of the test's own: its socket lies in the test's directory
+// and it reads no configuration file, so neither a user's server nor their settings take part.
 class TmuxSession {
 public:
-    explicit TmuxSession(const std::string& command)
-        : m_name("qmtest" + std::to_string(getpid()))
+    TmuxSession(const fs::path& dir, const std::string& command)
+        : m_tmux("tmux -S " + shell_quote((dir / "tmux.sock").string()) + " -f /dev/null")
     {
-        run_command("tmux new-session -d -s " + m_name + " -x 100 -y 30 '" + command + "' 2>&1");
+        run_command(m_tmux + " new-session -d -s qmtest -x 100 -y 30 " + shell_quote(command) + " 2>&1");
     }
-    ~TmuxSession() { run_command("tmux kill-session -t " + m_name + " 2>/dev/null"); }
+    ~TmuxSession() { run_command(m_tmux + " kill-server 2>/dev/null"); }
 
     std::string capture(const std::string& flags = "-p") const
     {
-        return run_command("tmux capture-pane " + flags + " -t " + m_name);
+        return run_command(m_tmux + " capture-pane " + flags + " -t qmtest");
     }
     std::string flag(const std::string& name) const
     {
-        std::string v = run_command("tmux display -p -t " + m_name + " '#{" + name + "}'");
+        std::string v = run_command(m_tmux + " display -p -t qmtest '#{" + name + "}'");
         return v.substr(0, v.find('\n'));
     }
-    void keys(const std::string& names) const { run_command("tmux send-keys -t " + m_name + " " + names); }
+    void keys(const std::string& names) const { run_command(m_tmux + " send-keys -t qmtest " + names); }
 
 private:
-    std::string m_name;
+    std::string m_tmux;
 };
 
 TEST(TerminalTmux, ProgramScreenOnTheAlternateScreenLogAndClosingLinesOnTheNormalOne)
@@ -56,7 +59,7 @@ TEST(TerminalTmux, ProgramScreenOnTheAlternateScreenLogAndClosingLinesOnTheNorma
     qmtest::TempDir dir;
     dir.write("art/PIC.ANS", "\x1b[1;33mHello\x1b[0m\r\n");
     const fs::path d = dir.path();
-    TmuxSession tmux("stty -g > " + (d / "before").string() + "; COLORTERM=truecolor " +
+    TmuxSession tmux(d, "stty -g > " + (d / "before").string() + "; COLORTERM=truecolor " +
                      qmorix.string() + " --front=terminal --audio=off --dir=" + (d / "art").string() +
                      " /NOMUSIC; echo $? > " + (d / "exit").string() + "; stty -g > " +
                      (d / "after").string() + "; sleep 60");
@@ -91,6 +94,31 @@ TEST(TerminalTmux, ProgramScreenOnTheAlternateScreenLogAndClosingLinesOnTheNorma
     EXPECT_LT(log, closing);
     // The log starts at the top of the user's screen: printed as lines, not drawn as cells.
     EXPECT_EQ(normal.find("* Quendalmorix v1.4"), normal.find('\n') + 1) << normal;
+}
+
+// With no front end named, a display that cannot be opened and a terminal on standard output,
+// the program runs in the terminal.
+TEST(TerminalTmux, AWindowThatCannotOpenFallsBackToTheTerminal)
+{
+    if (!qmtest::have_command("tmux"))
+        GTEST_SKIP() << "tmux is not installed";
+    const fs::path qmorix = qmtest::qmorix_path();
+    if (qmorix.empty())
+        GTEST_SKIP() << "qmorix is not built beside the tests";
+
+    qmtest::TempDir dir;
+    dir.write("art/PIC.ANS", "Hello\r\n");
+    const fs::path d = dir.path();
+    const fs::path exit_file = d / "exit";
+    TmuxSession tmux(d, "unset WAYLAND_DISPLAY; DISPLAY=:9999 " + qmorix.string() + " --audio=off --dir=" +
+                            (d / "art").string() + " /NOMUSIC; echo $? > " + exit_file.string() + "; sleep 60");
+    ASSERT_TRUE(wait_until([&] { return tmux.capture().find("PIC.ANS") != std::string::npos; }, 30))
+        << tmux.capture();
+    EXPECT_EQ(tmux.flag("alternate_on"), "1");
+    tmux.keys("Escape");
+    ASSERT_TRUE(wait_until([&] { return fs::exists(exit_file) && fs::file_size(exit_file) > 0; }, 30))
+        << tmux.capture();
+    EXPECT_EQ(read_text(exit_file), "0\n");
 }
 
 }  // namespace

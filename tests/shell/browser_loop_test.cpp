@@ -6,6 +6,7 @@
 
 #include "browser/browser_state.h"
 #include "console/console.h"
+#include "host/headless/audio_recorder.h"
 #include "host/headless/headless_host.h"
 #include "pc/machine.h"
 #include "shell/run_browser.h"
@@ -84,7 +85,7 @@ struct BrowserRun {
 };
 
 BrowserRun browse(const std::filesystem::path& dir, const std::vector<std::string>& steps,
-                  const std::string& machine = "")
+                  const std::string& machine = "", const std::filesystem::path& root = {})
 {
     TempDir out;
     std::string script;
@@ -92,7 +93,7 @@ BrowserRun browse(const std::filesystem::path& dir, const std::vector<std::strin
     for (const std::string& step : steps)
         script += step == "dump" ? "dump " + (out.path() / std::to_string(dumps++)).string() + "\n" : step + "\n";
     BrowserRun r;
-    r.run = run_headless({.machine = machine, .params = {"/NOMUSIC"}, .script = script, .dir = dir});
+    r.run = run_headless({.machine = machine, .params = {"/NOMUSIC"}, .script = script, .root = root, .dir = dir});
     for (int i = 0; i < dumps; ++i)
         r.dumps.push_back(Screen::from_dump(out.path() / std::to_string(i)));
     return r;
@@ -204,7 +205,9 @@ TEST_F(BrowserLoop, EnteringShowsTheStartDirectoryFadedIn)
 
 TEST_F(BrowserLoop, TheRootIsListedWithOneBackslash)
 {
-    auto r = browse("/", {"idle", "dump", "key Esc"});
+    // A drive whose root is a scratch directory, started at that root (not the host's "/").
+    make_files();
+    auto r = browse(dir.path(), {"idle", "dump", "key Esc"}, "", dir.path());
     ASSERT_EQ(r.run.exit_code, 0);
     EXPECT_EQ(r.dumps.at(0).text(12, 11, 22), "C:\\" + std::string(19, ' '));
 }
@@ -346,7 +349,20 @@ TEST_F(BrowserLoop, AFullDirectoryRingsAndListsItsFirst1149Entries)
         dir.write("a" + std::to_string(10000 + i) + ".txt", "");
     auto r = browse(dir.path(), {"idle", "dump", "key End", "idle", "dump", "key Esc"});
     ASSERT_EQ(r.run.exit_code, 0);
-    EXPECT_NE(r.run.console.find('\a'), std::string::npos);
+    // The bell sounds on the PC's speaker (a quarter of a second at 800 Hz); the console
+    // mirror keeps the BEL byte from the user's terminal.
+    TempDir sound;
+    const auto wav = sound.path() / "bell.wav";
+    const auto rung = run_headless({.params = {"/NOMUSIC"}, .script = "idle\nkey Esc\n", .dir = dir.path(), .audio = wav});
+    ASSERT_EQ(rung.exit_code, 0);
+    const std::vector<uint8_t> samples = qmtest::read_bytes(wav);
+    size_t sounding = 0;
+    for (size_t i = 44; i + 1 < samples.size(); i += 2)
+        sounding += samples[i] != 0 || samples[i + 1] != 0;
+    const size_t per_channel_second = 2 * host::AudioRecorder::RATE_HZ;
+    EXPECT_GT(sounding, per_channel_second / 5) << "at least a fifth of a second of tone";
+    EXPECT_LT(sounding, per_channel_second * 3 / 10) << "and no more than the beep";
+    EXPECT_EQ(rung.console.find('\a'), std::string::npos);
     // The list's first drawing writes the selection line over the notice.
     EXPECT_EQ(r.dumps.at(0).selected(), "..");
     const Screen& end = r.dumps.at(1);

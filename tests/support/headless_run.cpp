@@ -45,7 +45,8 @@ HeadlessRun run_headless(const HeadlessSetup& setup)
         [&](std::string_view s) { result.errors += s; });
     TempDir fallback;
     std::string dir = setup.dir.empty() ? fallback.path().string() : setup.dir.string();
-    owned->machine = std::make_unique<pc::Machine>(profile, *owned->front, "/", dir);
+    const std::string root = setup.root.empty() ? "/" : setup.root.string();
+    owned->machine = std::make_unique<pc::Machine>(profile, *owned->front, root, dir);
     owned->machine->runtime().set_command_line(setup.params);
     std::unique_ptr<host::AudioRecorder> audio;
     if (!setup.audio.empty()) {
@@ -54,6 +55,7 @@ HeadlessRun run_headless(const HeadlessSetup& setup)
         owned->front->on_frame([&audio](pc::Machine& m) { audio->catch_up(m.now_ns()); });
     }
     qm::Program program(*owned->machine);
+    host::open_at_start(program, setup.open);
     result.exit_code = host::run_program(*owned->machine, program);
     if (audio) {
         EXPECT_TRUE(audio->finish(owned->machine->now_ns()));

@@ -27,8 +27,10 @@ struct HeadlessSetup {
     std::string machine;                 // "--machine=" value
     std::vector<std::string> params;     // program parameters, e.g. "/NOMUSIC"
     std::string script;                  // script text
+    std::filesystem::path root;          // the root of drive C:; empty: the host's "/"
     std::filesystem::path dir;           // start directory; empty: a fresh empty one
     std::filesystem::path audio;         // "--audio=" WAV file; empty: no sound recorded
+    std::string open;                    // host name of a file in `dir` to open at start
     bool modern = false;                 // "--modern"
 };
 

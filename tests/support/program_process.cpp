@@ -62,6 +62,23 @@ std::string shell_quote(const std::string& s)
     return quoted + "'";
 }
 
+CommandResult run_limited(const std::string& command, int seconds)
+{
+    CommandResult result;
+    const std::string limited = "timeout -k 2 " + std::to_string(seconds) + " sh -c " + shell_quote(command) +
+                                " < /dev/null 2>&1";
+    FILE* pipe = popen(limited.c_str(), "r");
+    if (!pipe)
+        return result;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        result.output.append(buffer, n);
+    const int status = pclose(pipe);
+    result.exit_code = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
 bool have_command(const std::string& name)
 {
     return std::system(("command -v " + name + " > /dev/null 2>&1").c_str()) == 0;

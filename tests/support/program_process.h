@@ -26,6 +26,14 @@ std::vector<uint8_t> run_capture(const std::string& command, bool* ok = nullptr)
 // `s` quoted for a POSIX shell.
 std::string shell_quote(const std::string& s);
 
+struct CommandResult {
+    int exit_code = -1;  // 124 when the time limit stopped it; -1 when it could not run
+    std::string output;  // standard output and standard error, interleaved as written
+};
+
+// Runs a shell command with nothing on standard input and at most `seconds` to finish.
+CommandResult run_limited(const std::string& command, int seconds);
+
 // Whether the named program is on the PATH.
 bool have_command(const std::string& name);
 

@@ -87,11 +87,6 @@ struct Viewer {
         }
         return true;
     }
-    int percent_shown(size_t frame) const
-    {
-        const std::string& s = host.frames.at(frame).status;
-        return std::stoi(s.substr(75, 3));
-    }
     int mark_column(size_t frame) const
     {
         return static_cast<int>(host.frames.at(frame).status.find('\xfe')) + 1;
@@ -107,23 +102,44 @@ std::string picture(int rows)
     return text;
 }
 
-int start_for_row_step(int i)
-{
-    return (i + 1) * 80;
-}
+// The play-through of a 60-row picture (last = 35 row steps) at chosen steps i: the frame of
+// the step on the way down and on the way back up (71 - i), the display start (row step i
+// shows text row i + 2 at the top: (i + 1) x 80 cells), and the status bar's percentage of
+// i / 35 rounded, as the digits from column 76 show it, with the gauge mark at column
+// percentage div 2 + 23.
+struct PlayStep {
+    int i;
+    size_t down_frame, up_frame;
+    int start_cells;
+    const char* percent;
+    int mark_column;
+};
+constexpr PlayStep PLAY_60_ROWS[] = {
+    {0, 0, 71, 80, "0  ", 23},        {1, 1, 70, 160, "3  ", 24},     // 2.86
+    {2, 2, 69, 240, "6  ", 26},       {7, 7, 64, 640, "20 ", 33},     // 5.71, 20
+    {17, 17, 54, 1440, "49 ", 47},    {18, 18, 53, 1520, "51 ", 48},  // 48.57, 51.43
+    {34, 34, 37, 2800, "97 ", 71},    {35, 35, 36, 2880, "100", 73},  // 97.14, 100
+};
 
 }  // namespace
 
 TEST(TextViewCrtc, ScrollPositionSetsStartAddressAndPresetRowScanInOneFrame)
 {
+    // Display start ((p + 16) div 16) x 80 cells in 16 bits, preset row scan p mod 16.
+    struct Case {
+        uint16_t p, start;
+        uint8_t preset;
+    };
+    const Case cases[] = {{0, 80, 0},    {1, 80, 1},      {15, 80, 15},    {16, 160, 0},
+                          {17, 160, 1},  {37, 240, 5},    {2864, 14400, 0}, {65535, 0, 15}};
     Viewer v;
-    for (int p : {0, 1, 15, 16, 17, 37, 2864, 65535}) {
-        SCOPED_TRACE(p);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.p);
         const uint64_t before = v.machine.frame();
-        set_scroll_position(v.machine, static_cast<uint16_t>(p));
+        set_scroll_position(v.machine, c.p);
         const auto& crtc = v.machine.vga().crtc;
-        EXPECT_EQ(crtc.start_address(), static_cast<uint16_t>((p + 16) / 16 * 80));
-        EXPECT_EQ(crtc.preset_row_scan(), p % 16);
+        EXPECT_EQ(crtc.start_address(), c.start);
+        EXPECT_EQ(crtc.preset_row_scan(), c.preset);
         EXPECT_EQ(v.machine.frame(), before + 1);
         EXPECT_FALSE(v.machine.in_vertical_retrace());
     }
@@ -131,22 +147,27 @@ TEST(TextViewCrtc, ScrollPositionSetsStartAddressAndPresetRowScanInOneFrame)
 
 TEST(TextViewCrtc, SplitLineSetsTenBitsAndKeepsTheOtherBits)
 {
+    // Mode 3 leaves the overflow register (7) at 1Fh and the maximum scan line (9) at 4Fh;
+    // line compare 2n: bits 0-7 in register 18h, bit 8 in bit 4 of 7, bit 9 in bit 6 of 9.
+    struct Case {
+        uint16_t n, line_compare;
+        uint8_t reg18, reg7, reg9;
+    };
+    const Case cases[] = {{192, 384, 0x80, 0x1f, 0x0f},
+                          {100, 200, 0xc8, 0x0f, 0x0f},
+                          {300, 600, 0x58, 0x0f, 0x4f},
+                          {511, 1022, 0xfe, 0x1f, 0x4f}};
     Viewer v;
     auto& crtc = v.machine.vga().crtc;
-    const uint8_t overflow = crtc.reg(0x07);
-    const uint8_t max_scan = crtc.reg(0x09);
-    struct Case {
-        uint16_t n;
-        bool bit8, bit9;
-    };
-    for (Case c : {Case{192, true, false}, Case{100, false, false}, Case{300, false, true},
-                   Case{511, true, true}}) {
+    EXPECT_EQ(crtc.reg(0x07), 0x1f);
+    EXPECT_EQ(crtc.reg(0x09), 0x4f);
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
         set_split_line(v.machine, c.n);
-        EXPECT_EQ(crtc.line_compare(), (2 * c.n) & 0x3ff);
-        EXPECT_EQ(crtc.reg(0x18), (2 * c.n) & 0xff);
-        EXPECT_EQ(crtc.reg(0x07), (overflow & ~0x10) | (c.bit8 ? 0x10 : 0));
-        EXPECT_EQ(crtc.reg(0x09), (max_scan & ~0x40) | (c.bit9 ? 0x40 : 0));
+        EXPECT_EQ(crtc.line_compare(), c.line_compare);
+        EXPECT_EQ(crtc.reg(0x18), c.reg18);
+        EXPECT_EQ(crtc.reg(0x07), c.reg7);
+        EXPECT_EQ(crtc.reg(0x09), c.reg9);
     }
 }
 
@@ -155,23 +176,21 @@ TEST(TextView, PlaysATallPictureDownAndUpOneRowAFrame)
     Viewer v;
     v.host.keys_at[200] = {ESCAPE};
     ASSERT_TRUE(v.view(picture(60)));
-    const int last = 60 - 25;
     const auto& frames = v.host.frames;
-    ASSERT_GT(frames.size(), static_cast<size_t>(2 * (last + 1)));
-    for (int i = 0; i <= last; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(frames[i].start_cells, start_for_row_step(i));
-        EXPECT_EQ(frames[i].line_compare, 384);
-        const int percent = scroll_percent(i, last);
-        EXPECT_EQ(v.percent_shown(i), percent);
-        EXPECT_EQ(v.mark_column(i), percent / 2 + 23);
-        const size_t up = static_cast<size_t>(2 * last + 1 - i);
-        EXPECT_EQ(frames[up].start_cells, start_for_row_step(i));
-        EXPECT_EQ(v.percent_shown(up), percent);
+    ASSERT_GT(frames.size(), 72u);
+    for (size_t f = 0; f < 72; ++f)
+        EXPECT_EQ(frames[f].line_compare, 384) << f;
+    for (const PlayStep& s : PLAY_60_ROWS) {
+        SCOPED_TRACE(s.i);
+        for (size_t f : {s.down_frame, s.up_frame}) {
+            EXPECT_EQ(frames[f].start_cells, s.start_cells);
+            EXPECT_EQ(frames[f].status.substr(75, 3), s.percent);
+            EXPECT_EQ(v.mark_column(f), s.mark_column);
+        }
     }
     // Browsing then rests at the top until Escape.
-    EXPECT_EQ(frames[2 * (last + 1)].start_cells, start_for_row_step(0));
-    EXPECT_EQ(frames.back().start_cells, start_for_row_step(0));
+    EXPECT_EQ(frames[72].start_cells, 80);
+    EXPECT_EQ(frames.back().start_cells, 80);
     // Text mode 3 again: display start, split and text memory back as a mode set leaves them.
     EXPECT_EQ(v.machine.vga().crtc.start_address(), 0);
     EXPECT_EQ(v.machine.vga().crtc.line_compare(), 0x3ff);
@@ -217,7 +236,7 @@ TEST(TextView, PictureBeyondTheVirtualScreenScrollsOnlyToItsLastRow)
     v.host.keys_at[5] = {ESCAPE};
     ASSERT_TRUE(v.view(picture(300)));
     EXPECT_EQ(v.program.ansi.max_row, 204);
-    EXPECT_EQ(v.host.frames[3].start_cells, start_for_row_step(204 - 25));
+    EXPECT_EQ(v.host.frames[3].start_cells, 180 * 80);  // row step 179
     EXPECT_EQ(v.host.frames[3].top_row, "ROW 18");
 }
 
@@ -228,7 +247,7 @@ TEST(TextView, EscapeDuringThePlayThroughLeavesAfterOneFrame)
     ASSERT_TRUE(v.view(picture(100)));
     // Frames 0-4 played; the key stops the next step; one browse frame at the same place.
     ASSERT_EQ(v.host.frames.size(), 6u);
-    EXPECT_EQ(v.host.frames[5].start_cells, start_for_row_step(5));
+    EXPECT_EQ(v.host.frames[5].start_cells, 6 * 80);
 }
 
 TEST(TextView, SpaceStopsThePlayThroughWhereItIs)
@@ -238,7 +257,7 @@ TEST(TextView, SpaceStopsThePlayThroughWhereItIs)
     v.host.keys_at[40] = {ESCAPE};
     ASSERT_TRUE(v.view(picture(100)));
     for (size_t f = 10; f < v.host.frames.size(); ++f)
-        EXPECT_EQ(v.host.frames[f].start_cells, start_for_row_step(10)) << f;
+        EXPECT_EQ(v.host.frames[f].start_cells, 11 * 80) << f;
 }
 
 TEST(TextView, ArrowThatStopsThePlayThroughHasNoFurtherEffect)
@@ -252,7 +271,7 @@ TEST(TextView, ArrowThatStopsThePlayThroughHasNoFurtherEffect)
     // ends the view one frame later.
     ASSERT_EQ(v.host.frames.size(), 41u);
     for (size_t f = 10; f < v.host.frames.size(); ++f)
-        EXPECT_EQ(v.host.frames[f].start_cells, start_for_row_step(10)) << f;
+        EXPECT_EQ(v.host.frames[f].start_cells, 11 * 80) << f;
 }
 
 TEST(TextView, EndHomeAndArrowKeysWhileBrowsing)
@@ -266,16 +285,16 @@ TEST(TextView, EndHomeAndArrowKeysWhileBrowsing)
     v.host.keys_at[browse + 200] = {ESCAPE};
     ASSERT_TRUE(v.view(picture(80)));
     const auto& f = v.host.frames;
-    EXPECT_EQ(f[browse + 2].start_cells, start_for_row_step(last));
-    EXPECT_EQ(v.percent_shown(browse + 2), 100);
+    EXPECT_EQ(f[browse + 2].start_cells, 56 * 80);  // row step 55
+    EXPECT_EQ(f[browse + 2].status.substr(75, 3), "100");
     EXPECT_EQ(v.mark_column(browse + 2), 73);
-    EXPECT_EQ(f[browse + 6].start_cells, start_for_row_step(0));
-    EXPECT_EQ(v.percent_shown(browse + 6), 0);
+    EXPECT_EQ(f[browse + 6].start_cells, 80);
+    EXPECT_EQ(f[browse + 6].status.substr(75, 3), "0  ");
     // Down: a speed of 3 that friction stops after fewer than 16 scan lines. The rows stay; the
     // preset row scan does the motion and keeps the place where it stopped.
     int preset = 0;
     for (size_t k = browse + 10; k < browse + 30; ++k) {
-        EXPECT_EQ(f[k].start_cells, start_for_row_step(0)) << k;
+        EXPECT_EQ(f[k].start_cells, 80) << k;
         EXPECT_GE(f[k].preset_row_scan, preset) << k;
         preset = f[k].preset_row_scan;
     }
@@ -291,7 +310,7 @@ TEST(TextView, UpAtTheTopBouncesOffIt)
     v.host.keys_at[browse + 100] = {ESCAPE};
     ASSERT_TRUE(v.view(picture(60)));
     for (size_t f = browse; f < v.host.frames.size(); ++f)
-        EXPECT_EQ(v.host.frames[f].start_cells, start_for_row_step(0)) << f;
+        EXPECT_EQ(v.host.frames[f].start_cells, 80) << f;
 }
 
 TEST(TextView, ShortPictureStaysWithoutStatusBarUntilEscape)

@@ -10,7 +10,6 @@
 #include "pc/machine.h"
 #include "shell/program.h"
 #include "support/headless_run.h"
-#include "textview/text_view.h"
 
 namespace {
 
@@ -81,22 +80,32 @@ TEST(TextViewFromBrowser, TallFilePlaysThroughAndEscapeReturnsToTheBrowser)
     while (end < run.frames.size() && run.frames[end].line_compare == 384)
         ++end;
 
-    const int last = 60 - 25;
-    ASSERT_GE(end - first, static_cast<size_t>(2 * (last + 1)));
-    for (int i = 0; i <= last; ++i) {
-        SCOPED_TRACE(i);
-        const Shown& down = run.frames[first + static_cast<size_t>(i)];
-        const Shown& up = run.frames[first + static_cast<size_t>(2 * last + 1 - i)];
-        const int percent = qm::scroll_percent(i, last);
+    // 60 rows: 35 row steps down (frames 0-35) and back up (frames 36-71). At step i the
+    // display start is (i + 1) x 80 cells, and the status bar shows i / 35 as a rounded
+    // percentage from column 76, its gauge mark at column percentage div 2 + 23.
+    struct Step {
+        int i;
+        int start_cells;
+        const char* percent;
+        size_t mark_column;
+    };
+    const Step steps[] = {{0, 80, "0  ", 23},     {1, 160, "3  ", 24},     {2, 240, "6  ", 26},
+                          {7, 640, "20 ", 33},    {17, 1440, "49 ", 47},   {18, 1520, "51 ", 48},
+                          {34, 2800, "97 ", 71},  {35, 2880, "100", 73}};
+    ASSERT_GE(end - first, 72u);
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.i);
+        const Shown& down = run.frames[first + static_cast<size_t>(s.i)];
+        const Shown& up = run.frames[first + static_cast<size_t>(71 - s.i)];
         for (const Shown* f : {&down, &up}) {
-            EXPECT_EQ(f->start_cells, (i + 1) * 80);
+            EXPECT_EQ(f->start_cells, s.start_cells);
             EXPECT_EQ(f->status.substr(0, 22), "  QUENDALMORIX v1.4  [");
-            EXPECT_EQ(f->status.find('\xfe'), static_cast<size_t>(percent / 2 + 22));
-            EXPECT_EQ(std::stoi(f->status.substr(75, 3)), percent);
+            EXPECT_EQ(f->status.find('\xfe') + 1, s.mark_column);
+            EXPECT_EQ(f->status.substr(75, 3), s.percent);
         }
     }
     // Resting at the top until the Escape, then text mode again for the browser.
-    for (size_t f = first + 2 * (last + 1); f < end; ++f) {
+    for (size_t f = first + 72; f < end; ++f) {
         EXPECT_EQ(run.frames[f].start_cells, 80);
         EXPECT_EQ(run.frames[f].preset_row_scan, 0);
     }

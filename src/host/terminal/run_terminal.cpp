@@ -42,6 +42,7 @@ int run_terminal(const Options& options, const std::string& start_dir)
     }
     front.attach(machine);
     qm::Program program(machine);
+    open_at_start(program, options.start_file);
     const int code = run_program(machine, program);
     front.finish();
     front.set_sound(nullptr);

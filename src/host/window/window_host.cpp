@@ -627,8 +627,13 @@ bool WindowHost::display_changed(const pc::Machine& machine)
 
     const uint8_t* memory = text ? vga.text.data() : vga.graphics_memory.data();
     const size_t memory_size = text ? vga.text.size() : vga.graphics_memory.size();
-    const bool memory_same = m_seen_memory.size() == memory_size &&
-                             std::memcmp(m_seen_memory.data(), memory, memory_size) == 0;
+    bool memory_same = m_seen_memory.size() == memory_size &&
+                       std::memcmp(m_seen_memory.data(), memory, memory_size) == 0;
+    if (text && std::memcmp(m_seen_fonts.data(), vga.plane2.data(), vga.plane2.size()) != 0) {
+        // A font loaded into plane 2 redraws the text.
+        m_seen_fonts = vga.plane2;
+        memory_same = false;
+    }
     if (!memory_same) {
         m_seen_memory.assign(memory, memory + memory_size);
         m_blink_in_memory = false;

@@ -4,6 +4,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "host/window/picture_scaler.h"
 #include "pc/host.h"
 #include "pc/video/frame.h"
+#include "pc/video/vga.h"
 
 namespace host {
 
@@ -176,6 +178,7 @@ private:
     // What the last drawn frame was drawn from, to skip drawing an unchanged display.
     std::vector<uint8_t> m_seen_state;
     std::vector<uint8_t> m_seen_memory;
+    std::array<uint8_t, pc::PLANE2_BYTES> m_seen_fonts{};
     std::vector<uint8_t> m_state_scratch;
     bool m_blink_in_memory = false;
 

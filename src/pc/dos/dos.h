@@ -9,9 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "pc/dos/pack/unpack_error.h"
+
 namespace pc {
 
 struct DirListing;
+class PackTree;
 
 // DOS error codes as interrupt 21h returns them in AX with the carry flag set.
 namespace dos_error {
@@ -47,15 +50,29 @@ struct DosSearch {
     uint32_t size = 0;
     std::string name;   // 8.3, upper case, "NAME.EXT" or "NAME"
 
-    // DOS's search state: the directory as it was when the search began, the pattern as an
-    // 11-character template, the attribute mask, and the position: 0 ".", 1 "..", 2 + i the
-    // listing's entry i.
+    // DOS's search state: the directory as it was when the search began (a host directory's
+    // listing, or a pack and one of its folders), the pattern as an 11-character template, the
+    // attribute mask, and the position: 0 ".", 1 "..", 2 + i the directory's entry i.
     std::shared_ptr<const DirListing> listing;
+    std::shared_ptr<PackTree> pack;
+    int pack_folder = 0;
+    bool packs_as_directories = false;
     std::array<char, 11> pattern {};
     uint8_t mask = 0;
     size_t next = 0;
 };
 
+// Why the last open of a pack's member failed (error NONE: it did not).
+struct PackFault {
+    UnpackError error = UnpackError::NONE;
+    std::string member;  // its 8.3 name
+    uint16_t method = 0;
+};
+
+// ZIP packs are read-only directories of this disk: a path may lead into a pack (and into
+// packs inside it), where search, open, read, seek and close work on the members as on files
+// and ".." leads back out to where the pack lies. A pack is entered only by name; whether a
+// search shows packs as directories or as the files they are is the caller's choice.
 class Dos {
 public:
     // `root` is the host directory that `drive` maps (drive:\ is root); `start_dir` the host
@@ -80,10 +97,21 @@ public:
     uint16_t find_first(std::string_view path, uint8_t mask, DosSearch& search);
     uint16_t find_next(DosSearch& search);
 
+    // Whether find first/next shows ZIP packs (on the host and inside packs) as directories,
+    // attribute 10h and size 0, or as files. Off at start.
+    void set_packs_as_directories(bool on);
+    // The reason the last open of a pack member failed; cleared by every open.
+    const PackFault& pack_fault() const;
+
     // 19h, 47h, 3Bh. current_directory gives the full form "C:\ART\PACK" (the root: "C:\").
     char current_drive() const;
     std::string current_directory() const;
     uint16_t change_directory(std::string_view path);
+
+    // The DOS name under which the host entry `host_name` of the current directory appears;
+    // empty when it has none. The front end uses it to hand a file the user named on the
+    // command line to the program, which knows only DOS names.
+    std::string short_name_of(std::string_view host_name) const;
 
 private:
     struct State;

@@ -12,4 +12,5 @@ target_sources(qm_pc PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/vesa_bios.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vga_palettes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/video_bios.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/video_bios_fonts.cpp
 )

@@ -1,17 +1,17 @@
 #include "pc/video/text_renderer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
-#include "data/vga_fonts.h"
 #include "pc/video/frame.h"
 #include "pc/video/vga.h"
 
 namespace pc {
 
 namespace {
-constexpr int COLUMNS = 80;
 constexpr int CELL_MASK = 0x3fff;  // the 32 KB window holds 16384 cells
+constexpr int MAX_COLUMNS = 128;
 
 // Each glyph byte as eight pixel masks in screen order (0xff where the bit is set), so that a
 // cell's eight dots are one masked select of eight bytes rather than eight tests.
@@ -34,6 +34,15 @@ void put_dots(uint8_t* px, int bits, uint8_t fg, uint8_t bg)
     const uint64_t dots = (mask & (fg * EVERY_BYTE)) | (~mask & (bg * EVERY_BYTE));
     std::memcpy(px, &dots, 8);
 }
+
+// The two font maps of the character map select register: [0] for attribute bit 3 clear
+// (map B), [1] for it set (map A), as offsets into plane 2.
+std::array<size_t, 2> font_maps(uint8_t map_select)
+{
+    const int b = (map_select & 0x03) | ((map_select >> 2) & 0x04);
+    const int a = ((map_select >> 2) & 0x03) | ((map_select >> 3) & 0x04);
+    return {font_map_offset(b), font_map_offset(a)};
+}
 }  // namespace
 
 void render_text(const Vga& vga, uint64_t frame_number, Frame& out)
@@ -42,9 +51,11 @@ void render_text(const Vga& vga, uint64_t frame_number, Frame& out)
     const VgaAttribute& attr = vga.attribute;
     const bool nine_dots = (vga.sequencer[1] & 0x01) == 0;
     const int cell_w = nine_dots ? 9 : 8;
-    out.width = COLUMNS * cell_w;
+    const int columns = std::min(crtc.horizontal_display_end() + 1, MAX_COLUMNS);
+    out.width = columns * cell_w;
     out.height = vga.height_px;
     out.pixels.resize(static_cast<size_t>(out.width) * out.height);  // every dot is written
+    const auto maps = font_maps(vga.sequencer[3]);
 
     const int row_h = crtc.max_scan_line() + 1;
     const int words_per_row = crtc.offset() * 2;
@@ -55,11 +66,19 @@ void render_text(const Vga& vga, uint64_t frame_number, Frame& out)
                               crtc.cursor_start() <= crtc.cursor_end();
     const int cursor_at = crtc.cursor_location();
 
+    // Planes the colour plane enable register turns off read as 0: with a 512-character font,
+    // 07h keeps attribute bit 3 from brightening the foreground as well as choosing the font.
+    const int plane_enable = attr.reg(0x12) & 0x0f;
     uint8_t colours[16];
     for (int i = 0; i < 16; ++i)
-        colours[i] = attr.dac_index(i);
+        colours[i] = attr.dac_index(i & plane_enable);
 
-    for (int y = 0; y < out.height; ++y) {
+    // Scan lines past the vertical display end (a font whose rows do not fill the screen) show
+    // the overscan colour.
+    const int shown_lines = std::min(crtc.vertical_display_end() + 1, out.height);
+    std::fill(out.pixels.begin() + static_cast<std::ptrdiff_t>(shown_lines) * out.width, out.pixels.end(),
+              attr.reg(0x11));
+    for (int y = 0; y < shown_lines; ++y) {
         int line, base;
         if (y <= line_compare) {
             line = y + crtc.preset_row_scan();
@@ -72,14 +91,14 @@ void render_text(const Vga& vga, uint64_t frame_number, Frame& out)
         const int scan = line % row_h;
         const int row_addr = base + char_row * words_per_row;
         uint8_t* px = &out.pixels[static_cast<size_t>(y) * out.width];
-        for (int col = 0; col < COLUMNS; ++col) {
+        for (int col = 0; col < columns; ++col) {
             const int address = row_addr + col;
             const int cell = address & CELL_MASK;
             const uint8_t ch = vga.text[cell * 2];
             const uint8_t at = vga.text[cell * 2 + 1];
             int fg = at & 0x0f;
             int bg = attr.blink_enabled() ? (at >> 4) & 0x07 : at >> 4;
-            int bits = scan < 16 ? data::VGA_FONT_8X16[ch * 16 + scan] : 0;
+            int bits = vga.plane2[maps[(at >> 3) & 1] + ch * FONT_GLYPH_BYTES + scan];
             if (attr.blink_enabled() && (at & 0x80) && !blink_on)
                 bits = 0;
             int ninth = (attr.line_graphics() && ch >= 0xc0 && ch <= 0xdf) ? bits & 1 : 0;

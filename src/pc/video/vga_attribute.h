@@ -5,7 +5,8 @@
 //  10h      Mode Control     x------- palette bits 5-4 from the colour select register
 //                            ----x--- attribute bit 7 blinks (else: bright background)
 //                            -----x-- line graphics: C0h-DFh repeat their 8th column
-//  12h      Colour Plane Enable
+//  11h      Overscan Colour  the DAC index of the border (and of lines past the display end)
+//  12h      Colour Plane Enable  ----xxxx bits of a colour that reach the palette
 //  14h      Colour Select    ----xx-- DAC index bits 7-6, ------xx bits 5-4
 #pragma once
 #include <array>

@@ -1,6 +1,9 @@
 // The VGA's CRT controller, colour addresses: index at 3D4h, data at 3D5h.
 //
-//  07h  Overflow            ---x---- line compare bit 8
+//  01h  Horizontal Display End  character columns shown, less one
+//  07h  Overflow            -x------ vertical display end bit 9
+//                           ---x---- line compare bit 8
+//                           ------x- vertical display end bit 8
 //  08h  Preset Row Scan     -xx----- byte panning
 //                           ---xxxxx first scan line of the top character row
 //  09h  Maximum Scan Line   -x------ line compare bit 9
@@ -13,6 +16,7 @@
 //  0Eh  Cursor Location High
 //  0Fh  Cursor Location Low
 //  11h  Vertical Retrace End  x------- protects registers 00h-07h (but line compare bit 8)
+//  12h  Vertical Display End  bits 0-7 of the last scan line shown
 //  13h  Offset              words per character row, halved
 //  18h  Line Compare        bits 0-7 of the scan line after which the display restarts at 0
 #pragma once
@@ -43,6 +47,11 @@ public:
     int cursor_end() const { return m_regs[0x0b] & 0x1f; }
     bool cursor_disabled() const { return (m_regs[0x0a] & 0x20) != 0; }
     int offset() const { return m_regs[0x13]; }
+    int horizontal_display_end() const { return m_regs[0x01]; }
+    int vertical_display_end() const
+    {
+        return m_regs[0x12] | ((m_regs[0x07] & 0x02) << 7) | ((m_regs[0x07] & 0x40) << 3);
+    }
 
 private:
     std::array<uint8_t, REGISTERS> m_regs{};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "data/vga_fonts.h"
 #include "pc/machine.h"
 #include "pc/video/teletype_motion.h"
 #include "pc/video/text_renderer.h"
@@ -22,6 +23,26 @@ constexpr int BEL_MS = 500;
 constexpr std::array<uint8_t, VgaCrtc::REGISTERS> MODE3_CRTC = {
     0x5f, 0x4f, 0x50, 0x82, 0x55, 0x81, 0xbf, 0x1f, 0x00, 0x4f, 0x0d, 0x0e, 0x00,
     0x00, 0x00, 0x00, 0x9c, 0x8e, 0x8f, 0x28, 0x1f, 0x96, 0xb9, 0xa3, 0xff};
+// The same mode on 350 scan lines (720 x 350, 70 Hz) with 14-line cells.
+constexpr std::array<uint8_t, VgaCrtc::REGISTERS> MODE3_350_CRTC = {
+    0x5f, 0x4f, 0x50, 0x82, 0x55, 0x81, 0xbf, 0x1f, 0x00, 0x4d, 0x0b, 0x0c, 0x00,
+    0x00, 0x00, 0x00, 0x83, 0x85, 0x5d, 0x28, 0x1f, 0x63, 0xba, 0xa3, 0xff};
+constexpr uint8_t MODE3_MISC_OUTPUT = 0x67;
+constexpr uint8_t MODE3_350_MISC_OUTPUT = 0xa7;  // the sync polarities of 350 lines
+
+// Cursor emulation: a shape given for an 8-line cell, as CGA programs give it, lands on the
+// same part of a taller cell: the usual underline 06h-07h on lines 0Dh-0Eh of 16 and
+// 0Bh-0Ch of 14. Cells of other heights take the shape as it is.
+void emulate_cursor_shape(uint8_t& start, uint8_t& end, int cell_height)
+{
+    if (cell_height == 16) {
+        start = static_cast<uint8_t>(start == 0 ? 0 : start * 2 + 1);
+        end = static_cast<uint8_t>(end * 2);
+    } else if (cell_height == 14) {
+        start = static_cast<uint8_t>(start == 0 ? 0 : start * 2 - 1);
+        end = static_cast<uint8_t>(end == 0 ? 0 : end * 2 - 2);
+    }
+}
 
 }  // namespace
 
@@ -57,7 +78,8 @@ void VideoBios::interrupt(Regs& regs)
         break;
     case 0x08: {
         uint16_t pos = b.word(bda::CURSOR_POSITION);
-        size_t at = ((pos >> 8) * TEXT_COLUMNS + (pos & 0xff)) * 2;
+        // A cursor set past the 32 KB reads where the memory wraps, as the teletype writes.
+        size_t at = ((pos >> 8) * TEXT_COLUMNS + (pos & 0xff)) * 2 % TEXT_MEMORY_BYTES;
         regs.set_al(m_machine.vga().text[at]);
         regs.set_ah(m_machine.vga().text[at + 1]);
         break;
@@ -73,6 +95,13 @@ void VideoBios::interrupt(Regs& regs)
         regs.set_al(mode());
         regs.set_ah(static_cast<uint8_t>(b.word(bda::VIDEO_COLUMNS)));
         regs.set_bh(b.byte(bda::ACTIVE_PAGE));
+        break;
+    case 0x11:
+        character_generator(regs);
+        break;
+    case 0x12:
+        if (regs.bl() == 0x30)
+            select_scan_lines(regs);
         break;
     case 0x10:
         if (regs.al() == 0x03) {
@@ -121,16 +150,21 @@ void VideoBios::set_text_mode(bool keep_memory)
     Vga& vga = m_machine.vga();
     BiosDataArea& b = m_machine.bda();
 
+    const bool lines_350 = (b.byte(bda::VGA_FLAGS) & (bda::VGA_FLAGS_400_LINES | bda::VGA_FLAGS_200_LINES)) == 0;
+    const int cell_height = lines_350 ? 14 : 16;
     vga.kind = DisplayKind::text;
     vga.width_px = 720;
-    vga.height_px = 400;
+    vga.height_px = lines_350 ? 350 : 400;
     vga.refresh_hz = 70;
     vga.bytes_per_row = TEXT_COLUMNS * 2;
     vga.renderer = &render_text;
     vga.sequencer = {0x03, 0x00, 0x03, 0x00, 0x02, 0x00, 0x00, 0x00};
     vga.graphics = {0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x0e, 0x00, 0xff};
-    vga.misc_output = 0x67;
-    vga.crtc.load(MODE3_CRTC);
+    vga.misc_output = lines_350 ? MODE3_350_MISC_OUTPUT : MODE3_MISC_OUTPUT;
+    vga.crtc.load(lines_350 ? MODE3_350_CRTC : MODE3_CRTC);
+    // The font goes into block 0 of plane 2, which the map select register (00h) names.
+    std::fill_n(vga.plane2.begin(), 256 * FONT_GLYPH_BYTES, uint8_t{0});
+    load_font(0, lines_350 ? data::VGA_FONT_8X14 : data::VGA_FONT_8X16, cell_height, 0, 256);
     vga.attribute.load_mode(EGA_ATTRIBUTE_PALETTE, 0x0c, 0x08);
 
     // The text modes load the EGA colours into the first 64 DAC entries, the rest black.
@@ -153,7 +187,7 @@ void VideoBios::set_text_mode(bool keep_memory)
     b.set_byte(bda::ACTIVE_PAGE, 0);
     b.set_word(bda::CRTC_BASE, 0x3d4);
     b.set_byte(bda::VIDEO_ROWS, TEXT_ROWS - 1);
-    b.set_word(bda::CHAR_HEIGHT, 16);
+    b.set_word(bda::CHAR_HEIGHT, static_cast<uint16_t>(cell_height));
     set_cursor_shape(0x0607);
     update_crtc_cursor();
     m_machine.retime_display();
@@ -164,11 +198,9 @@ void VideoBios::set_cursor_shape(uint16_t cx)
     m_machine.bda().set_word(bda::CURSOR_TYPE, cx);
     auto start = static_cast<uint8_t>(cx >> 8);
     auto end = static_cast<uint8_t>(cx & 0x1f);
-    // Cursor emulation: shapes given for an 8-line cell are scaled to the 16-line cell, so the
-    // usual underline 06h-07h lands on lines 0Dh-0Eh. Bit 5 of the start hides the cursor.
+    // Bit 5 of the start hides the cursor; a hidden one is not emulated.
     if (!(start & 0x20) && (start & 0x1f) <= end && end <= 7 && m_machine.vga().kind == DisplayKind::text) {
-        start = static_cast<uint8_t>(start == 0 ? 0 : start * 2 + 1);
-        end = static_cast<uint8_t>(end * 2);
+        emulate_cursor_shape(start, end, m_machine.bda().word(bda::CHAR_HEIGHT));
     }
     VgaCrtc& crtc = m_machine.vga().crtc;
     crtc.set_index(0x0a);
@@ -183,6 +215,13 @@ void VideoBios::set_cursor_position(uint8_t page, uint8_t row, uint8_t column)
     m_machine.bda().set_word(static_cast<uint16_t>(bda::CURSOR_POSITION + page * 2), make_word(row, column));
     if (page == m_machine.bda().byte(bda::ACTIVE_PAGE))
         update_crtc_cursor();
+}
+
+int VideoBios::text_rows() const
+{
+    // The rows of the screen as the mode set or a font left them, within the 32 KB.
+    const int rows = m_machine.bda().byte(bda::VIDEO_ROWS) + 1;
+    return std::min(rows, static_cast<int>(TEXT_MEMORY_BYTES / (TEXT_COLUMNS * 2)));
 }
 
 void VideoBios::update_crtc_cursor()
@@ -205,7 +244,7 @@ void VideoBios::scroll(bool up, int lines, uint8_t attr, int top, int left, int 
 {
     if (m_machine.vga().kind != DisplayKind::text)
         return;
-    bottom = std::min(bottom, TEXT_ROWS - 1);
+    bottom = std::min(bottom, text_rows() - 1);
     right = std::min(right, TEXT_COLUMNS - 1);
     if (top > bottom || left > right)
         return;
@@ -273,11 +312,11 @@ void VideoBios::teletype(uint8_t ch, uint8_t colour)
         text[static_cast<size_t>((row * TEXT_COLUMNS + col) * 2) % text.size()] = ch;
         teletype_step(col, row, TEXT_COLUMNS);
     }
-    if (row >= TEXT_ROWS) {
+    if (row >= text_rows()) {
         // The new bottom line takes the attribute of the cell the cursor stands on.
-        row = TEXT_ROWS - 1;
+        row = text_rows() - 1;
         uint8_t fill = text[static_cast<size_t>((row * TEXT_COLUMNS + col) * 2 + 1)];
-        scroll(true, 1, fill, 0, 0, TEXT_ROWS - 1, TEXT_COLUMNS - 1);
+        scroll(true, 1, fill, 0, 0, text_rows() - 1, TEXT_COLUMNS - 1);
     }
     set_cursor_position(0, static_cast<uint8_t>(row), static_cast<uint8_t>(col));
 }

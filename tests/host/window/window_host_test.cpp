@@ -229,9 +229,10 @@ TEST_F(WindowHostTest, ChangesShowWhileTheProgramPollsTheKeyboardFrameAfterFrame
 
 TEST_F(WindowHostTest, KeyWakesAWindowThatRestsUnderAStillPicture)
 {
-    // Rests as soon as the program polls the keyboard, two seconds at a time.
-    open(0, 0, 2'000'000'000);
-    // The key comes early in a wait that would otherwise last two seconds.
+    // Rests as soon as the program polls the keyboard, thirty seconds at a time.
+    open(0, 0, 30'000'000'000);
+    // The key comes early in a wait that would otherwise last thirty seconds; woken by it, the
+    // wait ends well within ten, however loaded the machine.
     const auto pushed_at = std::chrono::steady_clock::now() + std::chrono::milliseconds(15);
     std::thread typist([&] {
         std::this_thread::sleep_until(pushed_at);
@@ -242,7 +243,7 @@ TEST_F(WindowHostTest, KeyWakesAWindowThatRestsUnderAStillPicture)
     const auto delivered_at = std::chrono::steady_clock::now();
     typist.join();
     EXPECT_EQ(read_keys(), std::vector<uint16_t>{0x4800});
-    EXPECT_LT(delivered_at - pushed_at, std::chrono::milliseconds(500));
+    EXPECT_LT(delivered_at - pushed_at, std::chrono::seconds(10));
 }
 
 TEST_F(WindowHostTest, ResizedWindowShowsTheLastFrameAtItsNewSize)

@@ -121,11 +121,11 @@ TEST_P(WindowOnXvfb, ShowsWhatHeadlessSnapsTakesKeysAndEndsOnCloseRequest)
                                "\nkey Down\nkey Down\nidle\nsnap " +
                                (dir.path() / "moved.png").string() + "\nkey Esc\n";
     dir.write("script.txt", script);
-    const std::string headless =
-        qmtest::run_command(qmorix.string() + " --front=headless --dir=" + art.string() +
-                            " --script=" + (dir.path() / "script.txt").string() +
-                            " /NOMUSIC > /dev/null 2>&1; echo $?");
-    ASSERT_EQ(headless, "0\n");
+    const qmtest::CommandResult headless =
+        qmtest::run_limited(qmorix.string() + " --front=headless --dir=" + art.string() +
+                                " --script=" + (dir.path() / "script.txt").string() + " /NOMUSIC",
+                            60);
+    ASSERT_EQ(headless.exit_code, 0) << headless.output;
     const std::optional<Picture> start = read_png(dir.path() / "start.png");
     const std::optional<Picture> moved = read_png(dir.path() / "moved.png");
     ASSERT_TRUE(start && moved);

@@ -1,0 +1,129 @@
+#include "host/render/render_picture.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "browser/scan_directory.h"
+#include "host/render/render_host.h"
+#include "pc/machine.h"
+#include "pc/runtime/runtime.h"
+#include "shell/program.h"
+#include "shell/run_browser.h"
+#include "textview/text_view.h"
+
+namespace host {
+
+namespace {
+
+//  3D4h index 0Ch/0Dh  Start Address High/Low, in character cells
+constexpr uint16_t CRTC_INDEX = 0x3d4;
+constexpr uint16_t CRTC_DATA = 0x3d5;
+constexpr uint8_t CRTC_START_HIGH = 0x0c;
+constexpr uint8_t CRTC_START_LOW = 0x0d;
+constexpr int SCREEN_ROWS = 25;
+constexpr int COLUMNS = 80;
+// A GIF that ran past 12-bit codes is still shown, with a warning after it.
+constexpr uint8_t GIF_CODE_TOO_WIDE = 9;
+
+void set_display_start(pc::Machine& machine, int cell)
+{
+    machine.out(CRTC_INDEX, CRTC_START_HIGH);
+    machine.out(CRTC_DATA, static_cast<uint8_t>(cell >> 8));
+    machine.out(CRTC_INDEX, CRTC_START_LOW);
+    machine.out(CRTC_DATA, static_cast<uint8_t>(cell & 0xff));
+}
+
+// The text memory's first `rows` rows as the monitor shows them, 25 rows at a time through the
+// CRTC's display start: the same dots the screen shows when it is scrolled there.
+void text_picture(pc::Machine& machine, int rows, pc::Frame& out)
+{
+    pc::Frame page;
+    for (int first = 0; first < rows; first += SCREEN_ROWS) {
+        set_display_start(machine, first * COLUMNS);
+        pc::render_frame(machine.vga(), STILL_FRAME_NUMBER, page);
+        const int row_px = page.height / SCREEN_ROWS;
+        if (first == 0) {
+            out.width = page.width;
+            out.height = rows * row_px;
+            out.dac = page.dac;
+            out.pixels.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height));
+        }
+        const int y0 = first * row_px;
+        const int lines = std::min(page.height, out.height - y0);
+        std::memcpy(&out.pixels[static_cast<size_t>(y0) * static_cast<size_t>(out.width)], page.pixels.data(),
+                    static_cast<size_t>(lines) * static_cast<size_t>(out.width));
+    }
+    set_display_start(machine, 0);
+}
+
+// Our words for the GIF viewer's result codes that the browser shows no text for.
+std::string gif_code_text(uint8_t code)
+{
+    switch (code) {
+    case 1: return "cannot open the file";
+    case 4: return "no image right after the colour table";
+    case 5: return "an empty data block";
+    case 7: return "an unusual starting code size";
+    case 8: return "a code that is not in the table";
+    default: return "result code " + std::to_string(code);
+    }
+}
+
+std::string stop_reason(const RenderHost& front, const std::string& fallback)
+{
+    std::string line = front.last_console_line();
+    return line.empty() ? fallback : line;
+}
+
+}  // namespace
+
+RenderOutcome render_picture(const std::string& dir, const std::string& name, const pc::Profile& profile)
+{
+    RenderOutcome result;
+    RenderHost front;
+    auto machine = std::make_unique<pc::Machine>(profile, front, "/", dir);
+    auto program = std::make_unique<qm::Program>(*machine);
+    const std::string dos_name = machine->dos().short_name_of(name);
+    if (dos_name.empty()) {
+        result.reason = "no DOS name for it in its directory";
+        return result;
+    }
+    const std::string extension = qm::file_extension(dos_name);
+    const bool text = extension != "ZIP" && extension != "GIF" && extension != "PCX" && extension != "RIP";
+    try {
+        qm::prepare_views(*program);
+        if (text) {
+            // As the browser hands a file to the text viewer: the text memory cleared, then the
+            // viewer's render of the whole file.
+            program->console.clear_text_screen();
+            qm::render_file(*program, program->browser.current_path + dos_name);
+            const int rows = std::clamp<int>(program->ansi.max_row, SCREEN_ROWS, qm::TEXT_VIEW_MAX_ROWS);
+            text_picture(*machine, rows, result.picture);
+            result.ok = true;
+            return result;
+        }
+        qm::open_file(*program, dos_name);
+        result.reason = "the viewer returned without waiting for a key";
+    } catch (const pc::HostStop& stop) {
+        if (stop.exit_code == RenderHost::STOP_TIME_LIMIT) {
+            result.reason = "the viewer ran for ten minutes without waiting for a key";
+        } else if (program->viewer_result != 0 && program->viewer_result != GIF_CODE_TOO_WIDE) {
+            const std::string_view message = qm::view_failure_message(extension, program->viewer_result);
+            result.reason = !message.empty()   ? std::string(message)
+                            : extension == "GIF" ? "not shown: " + gif_code_text(program->viewer_result)
+                                                 : "not shown: result code " + std::to_string(program->viewer_result);
+        } else {
+            result.ok = true;
+            result.picture = front.screen();
+        }
+    } catch (const pc::Halt& halt) {
+        result.reason = stop_reason(front, "the viewer ended the program (exit code " +
+                                               std::to_string(halt.exit_code) + ")");
+    } catch (const pc::RunError& error) {
+        result.reason = "run-time error " + std::to_string(error.code);
+    }
+    return result;
+}
+
+}  // namespace host

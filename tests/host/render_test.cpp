@@ -1,0 +1,228 @@
+// qmorix --render: each format's picture is the screen its viewer shows (the headless snap of
+// the same screen), a batch goes on past a failing file, the exit codes, and the PNGs are
+// replaced only by complete new ones.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "host/render/render_picture.h"
+#include "support/corpus.h"
+#include "support/files.h"
+#include "support/headless_run.h"
+#include "support/png_file.h"
+#include "support/program_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The frame's colours through its DAC, as a saved picture reads back.
+qmtest::Picture picture_of(const pc::Frame& frame)
+{
+    qmtest::Picture p{frame.width, frame.height, {}};
+    const std::vector<uint8_t> rgb = frame.to_rgb();
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+        p.rgb.push_back(uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2]);
+    return p;
+}
+
+int png_height(const fs::path& path)
+{
+    auto picture = qmtest::read_png(path);
+    return picture ? picture->height : -1;
+}
+
+int png_width(const fs::path& path)
+{
+    auto picture = qmtest::read_png(path);
+    return picture ? picture->width : -1;
+}
+
+void write_all(const fs::path& p, const std::string& bytes)
+{
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// Lines of ANSI art in many colours, `rows` of them, the first one full.
+std::string ansi_rows(int rows)
+{
+    std::string art;
+    for (int r = 0; r < rows; ++r) {
+        art += "\x1b[" + std::to_string(30 + r % 8) + ";" + std::to_string(40 + (r / 8) % 8) + "m";
+        art += r % 3 ? "\x1b[1m" : "\x1b[0m";
+        art += "row " + std::to_string(r + 1) + " \xdb\xb2\xb1\xb0 \xc4\xc5\xcd \x1b[" + std::to_string(r % 40) +
+               "C|end\r\n";
+    }
+    return art + "\x1a" + "SAUCE00 is never shown";
+}
+
+// The cell under the text cursor, blanked in both pictures: a snap catches the cursor in
+// whatever phase of its blink the frame is, a rendered picture never shows it.
+void blank_cursor_cell(const std::string& dump, qmtest::Picture& a, qmtest::Picture& b)
+{
+    std::smatch m;
+    if (!std::regex_search(dump, m, std::regex(R"("cursor": \[(\d+), (\d+), (\w+)\])")) || m[3] == "false")
+        return;
+    const int column = std::stoi(m[1]) - 1, row = std::stoi(m[2]) - 1;
+    for (qmtest::Picture* image : {&a, &b})
+        for (int y = row * 16; y < row * 16 + 16 && y < image->height; ++y)
+            for (int x = column * 9; x < column * 9 + 9 && x < image->width; ++x)
+                image->rgb[static_cast<size_t>(y) * image->width + x] = 0;
+}
+
+struct FormatCase {
+    const char* name;       // the file's name in the test directory
+    const char* corpus;     // a corpus file to copy there, or nullptr for `bytes`
+    std::string bytes;
+    const char* until;      // the script up to the screen to snap
+    int width, height;      // the picture's size
+    int compare_lines;      // lines of the snap to compare: all of them, or the scrolled part
+};
+
+TEST(Render, EachFormatsPictureIsTheScreenItsViewerShows)
+{
+    const std::vector<FormatCase> cases = {
+        {"SHORT.ANS", nullptr, ansi_rows(12), "idle\n", 720, 400, 400},
+        // A tall picture: the viewer, back at the top after its play-through, shows rows 1-24
+        // above the status bar; the picture holds every row.
+        {"TALL.ANS", nullptr, ansi_rows(40), "wait 200\n", 720, 640, 384},
+        {"11FV.RIP", "rip/11FV.RIP", {}, "idle\n", 640, 480, 480},
+        {"1_CIATUR.GIF", "gif/1_CIATUR.GIF", {}, "idle\n", 0, 0, -1},
+        {"ART1.PCX", "pcx/ART1.PCX", {}, "idle\n", 320, 200, 200},
+        {"AIR.ZIP", "zip/AIR.ZIP", {}, "idle\n", 720, 400, 400},
+    };
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        qmtest::TempDir dir;
+        if (c.corpus) {
+            const fs::path source = qmtest::corpus_dir() / c.corpus;
+            if (!fs::exists(source))
+                GTEST_SKIP() << "no corpus at " << source;
+            fs::copy_file(source, dir.path() / c.name);
+        } else {
+            write_all(dir.path() / c.name, c.bytes);
+        }
+        const host::RenderOutcome out = host::render_picture(fs::canonical(dir.path()).string(), c.name, pc::Profile{});
+        ASSERT_TRUE(out.ok) << out.reason;
+        if (c.width) {
+            EXPECT_EQ(out.picture.width, c.width);
+            EXPECT_EQ(out.picture.height, c.height);
+        }
+
+        qmtest::TempDir snaps;
+        const fs::path snap = snaps.path() / "s.png", dump = snaps.path() / "d.json";
+        auto run = qmtest::run_headless({.params = {"/NOMUSIC"},
+                                         .script = std::string(c.until) + "snap " + snap.string() + "\ndump " +
+                                                   dump.string() + "\nkey Esc\nidle\nkey Esc\n",
+                                         .dir = dir.path(),
+                                         .open = c.name});
+        EXPECT_EQ(run.exit_code, 0) << run.errors;
+        auto snapped = qmtest::read_png(snap);
+        ASSERT_TRUE(snapped);
+        qmtest::Picture shown = *snapped;
+        qmtest::Picture rendered = picture_of(out.picture);
+        ASSERT_EQ(shown.width, rendered.width);
+        const int lines = c.compare_lines < 0 ? shown.height : c.compare_lines;
+        ASSERT_LE(lines, rendered.height);
+        ASSERT_LE(lines, shown.height);
+        shown.rgb.resize(static_cast<size_t>(lines) * shown.width);
+        rendered.rgb.resize(shown.rgb.size());
+        shown.height = rendered.height = lines;
+        blank_cursor_cell(qmtest::read_text(dump), shown, rendered);
+        EXPECT_TRUE(shown.rgb == rendered.rgb);
+    }
+}
+
+TEST(Render, AViewersComplaintIsTheReason)
+{
+    qmtest::TempDir dir;
+    write_all(dir.path() / "BAD.GIF", "JFIF this is no GIF");
+    write_all(dir.path() / "BAD.PCX", std::string(200, 'x'));  // a header with no palette after it
+    write_all(dir.path() / "BAD.ZIP", "PK but no directory");
+    const std::string at = fs::canonical(dir.path()).string();
+    EXPECT_EQ(host::render_picture(at, "BAD.GIF", {}).reason, "Not a GIF File!");
+    EXPECT_EQ(host::render_picture(at, "BAD.PCX", {}).reason, "Corrupt Palette");
+    const host::RenderOutcome zip = host::render_picture(at, "BAD.ZIP", {});
+    EXPECT_FALSE(zip.ok);
+    EXPECT_FALSE(zip.reason.empty());
+}
+
+// The built program, as a user runs it: standard output, standard error and the exit code.
+struct Ran {
+    std::string out, err;
+    int code = -1;
+};
+
+Ran run_qmorix(const std::string& arguments, const fs::path& scratch)
+{
+    Ran r;
+    const fs::path err = scratch / "stderr.txt", code = scratch / "code.txt";
+    r.out = qmtest::run_command(qmtest::qmorix_path().string() + " " + arguments + " 2>" + err.string() +
+                                " </dev/null; echo $? >" + code.string());
+    r.err = qmtest::read_text(err);
+    r.code = std::stoi("0" + qmtest::read_text(code));
+    fs::remove(err);
+    fs::remove(code);
+    return r;
+}
+
+std::vector<std::string> names_in(const fs::path& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(Render, ABatchGoesOnPastAFailingFileAndSaysSoInItsExitCode)
+{
+    if (qmtest::qmorix_path().empty())
+        GTEST_SKIP() << "qmorix is not built beside the tests";
+    qmtest::TempDir art, out, scratch;
+    write_all(art.path() / "A.ANS", ansi_rows(3));
+    write_all(art.path() / "B.ANS", ansi_rows(30));
+    write_all(art.path() / "BAD.GIF", "not a picture");
+    write_all(art.path() / "OLD.PNG", "an earlier picture is no input");
+
+    Ran all = run_qmorix("--render --jobs=2 --out=" + out.path().string() + " " + art.path().string(), scratch.path());
+    EXPECT_EQ(all.code, 1);
+    EXPECT_EQ(all.out, "rendered 2, failed 1, " + all.out.substr(all.out.rfind(", ") + 2));
+    EXPECT_EQ(all.err, (art.path() / "BAD.GIF").string() + ": Not a GIF File!\n");
+    // Nothing for the failed file, nothing but the pictures, nothing beside the art.
+    EXPECT_EQ(names_in(out.path()), (std::vector<std::string>{"A.ANS.png", "B.ANS.png"}));
+    EXPECT_EQ(names_in(art.path()), (std::vector<std::string>{"A.ANS", "B.ANS", "BAD.GIF", "OLD.PNG"}));
+    EXPECT_EQ(png_height(out.path() / "B.ANS.png"), 30 * 16);
+
+    // Every file rendered: 0; the picture goes beside its file by default, replacing the old
+    // one with a new file (the old one's other link keeps the old bytes).
+    write_all(art.path() / "A.ANS.png", "old");
+    fs::create_hard_link(art.path() / "A.ANS.png", scratch.path() / "kept");
+    Ran one = run_qmorix("--render " + (art.path() / "A.ANS").string(), scratch.path());
+    EXPECT_EQ(one.code, 0) << one.err;
+    EXPECT_EQ(one.err, "");
+    EXPECT_EQ(qmtest::read_text(scratch.path() / "kept"), "old");
+    EXPECT_EQ(png_width(art.path() / "A.ANS.png"), 720);
+
+    // A file that is not there fails like any other; nothing named at all is a usage error.
+    Ran missing = run_qmorix("--render " + (art.path() / "NONE.ANS").string(), scratch.path());
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(missing.err, (art.path() / "NONE.ANS").string() + ": no such file or directory\n");
+    EXPECT_EQ(run_qmorix("--render", scratch.path()).code, 2);
+}
+
+TEST(Render, ANamedPathThatIsNotThereStopsBeforeAnyScreen)
+{
+    if (qmtest::qmorix_path().empty())
+        GTEST_SKIP() << "qmorix is not built beside the tests";
+    qmtest::TempDir scratch;
+    const std::string missing = (scratch.path() / "NIGHTSEA.ANS").string();
+    Ran r = run_qmorix("--front=headless /NOMUSIC " + missing, scratch.path());
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.out, "");  // not even the start-up log
+    EXPECT_EQ(r.err, "qmorix: " + missing + ": no such file or directory\n");
+}
+
+}  // namespace
