@@ -1,29 +1,57 @@
 # Two commands on a fresh machine: `make run` and `make test`.
 JOBS ?= 2
-PACKAGES := g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libpng-dev libadplug-dev seabios \
-            libgtest-dev googletest libgmock-dev xvfb xauth xdotool tmux imagemagick python3 \
-            libbenchmark-dev libgif-dev clang libclang-rt-14-dev zlib1g-dev libbz2-dev zip unzip \
-            ansilove
+
+# Debian packages, by what needs them. `make run` installs only the program's own; `make deps`,
+# `make test`, `make bench` and `make fuzz` install them all.
+# The program: compiler, build tools, and the libraries and data it builds from.
+RUN_PACKAGES := g++ cmake ninja-build pkg-config python3 libsdl2-dev libx11-dev libpng-dev \
+                libadplug-dev seabios zlib1g-dev libbz2-dev
+# The tests: googletest, and the X server, window tools, terminal and picture tools they drive.
+TEST_PACKAGES := libgtest-dev googletest libgmock-dev xvfb xauth xdotool tmux imagemagick zip unzip
+# The benchmarks (giflib is the GIF decoder's yardstick, ansilove the renderer's).
+BENCH_PACKAGES := libbenchmark-dev libgif-dev ansilove
+# The fuzz targets: clang with libFuzzer.
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+PACKAGES := $(RUN_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES) $(FUZZ_PACKAGES)
+
+RUN_STAMP := build/.deps-run-ok
 STAMP := build/.deps-ok
 
-.PHONY: all deps build debug asan run test bench fuzz clean
+.PHONY: all deps build build-all debug asan run test bench fuzz clean
 
 all: build
 
-$(STAMP):
-	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
+# Installs whichever of the packages in $(1) are missing.
+define install_missing
+	@missing=$$(for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	  echo "installing:$$missing"; \
 	  SUDO=$$( [ "$$(id -u)" = 0 ] || echo sudo ); \
 	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $$missing; \
 	fi
-	@mkdir -p build && touch $(STAMP)
+endef
+
+$(RUN_STAMP):
+	$(call install_missing,$(RUN_PACKAGES))
+	@mkdir -p build && touch $(RUN_STAMP)
+
+$(STAMP):
+	$(call install_missing,$(PACKAGES))
+	@mkdir -p build && touch $(STAMP) $(RUN_STAMP)
 
 deps:
 	@rm -f $(STAMP)
 	@$(MAKE) --no-print-directory $(STAMP)
 
-build: $(STAMP)
+# The program alone (tests and benchmarks are built by `make test` and `make bench`).
+build: $(RUN_STAMP)
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target qmorix
+	@ln -sf release/src/qmorix build/qmorix
+
+# Everything of the release build: the program, the tests, the benchmarks. Configuring again
+# picks up the test and benchmark libraries installed since a `make run`.
+build-all: $(STAMP)
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)
 	@ln -sf release/src/qmorix build/qmorix
@@ -39,11 +67,11 @@ asan: $(STAMP)
 run: build
 	./build/qmorix --dir=samples
 
-test: build asan
-	ctest --preset release -j $(JOBS)
-	ctest --preset asan -j $(JOBS)
+test: build-all asan
+	ctest --preset release -j $(JOBS) --no-tests=error
+	ctest --preset asan -j $(JOBS) --no-tests=error
 
-bench: build
+bench: build-all
 	cmake --build --preset release --target qm_bench -j $(JOBS)
 	./bench/run_all.sh
 

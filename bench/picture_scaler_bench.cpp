@@ -1,5 +1,5 @@
 // The CPU picture scaler alone: a text-mode frame and a 320 x 200 frame scaled to the default
-// 960 x 720 window, smooth and with whole pixels.
+// 960 x 720 window, sharp (the default), smooth and with whole pixels.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -28,6 +28,14 @@ void scale_picture(benchmark::State& state, int src_w, int src_h, int dest_w, in
     }
 }
 
+void BM_PictureScalerTextSharp(benchmark::State& state)
+{
+    scale_picture(state, 720, 400, 960, 720, host::ScaleMode::sharp);
+}
+void BM_PictureScaler320x200Sharp(benchmark::State& state)
+{
+    scale_picture(state, 320, 200, 960, 720, host::ScaleMode::sharp);
+}
 void BM_PictureScalerTextSmooth(benchmark::State& state)
 {
     scale_picture(state, 720, 400, 960, 720, host::ScaleMode::smooth);
@@ -41,6 +49,8 @@ void BM_PictureScaler320x200Smooth(benchmark::State& state)
     scale_picture(state, 320, 200, 960, 720, host::ScaleMode::smooth);
 }
 
+BENCHMARK(BM_PictureScalerTextSharp)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PictureScaler320x200Sharp)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PictureScalerTextSmooth)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PictureScalerTextNearest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PictureScaler320x200Smooth)->Unit(benchmark::kMicrosecond);

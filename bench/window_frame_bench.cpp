@@ -1,6 +1,6 @@
 // Frame time of the window front end: from the machine's display state to a presented frame
-// (render, colour conversion, upload, smooth scaling, present) in the default 960 x 720 window
-// and a larger one.
+// (render, colour conversion, upload, scaling, present) in the default 960 x 720 window and a
+// larger one, with the default sharp scaling and with smooth.
 // SDL's video driver is the one the environment gives (SDL_VIDEODRIVER; "dummy" draws in
 // memory with the software renderer, an upper bound for a machine without a GPU).
 #include <benchmark/benchmark.h>
@@ -31,21 +31,25 @@ struct Setup {
     }
 };
 
-Setup& setup()
+Setup& setup(host::ScaleMode filter)
 {
-    static Setup s([] {
+    auto make = [](host::ScaleMode mode) {
         host::WindowOptions options;
         options.audio = false;
+        options.filter = mode;
         if (!std::getenv("SDL_VIDEODRIVER"))
             options.video_driver = "dummy";
         return options;
-    }());
-    return s;
+    };
+    static Setup sharp(make(host::ScaleMode::sharp));
+    static Setup smooth(make(host::ScaleMode::smooth));
+    return filter == host::ScaleMode::smooth ? smooth : sharp;
 }
 
-void frame_in_window(benchmark::State& state, int window_w, int window_h)
+void frame_in_window(benchmark::State& state, int window_w, int window_h,
+                     host::ScaleMode filter = host::ScaleMode::sharp)
 {
-    Setup& s = setup();
+    Setup& s = setup(filter);
     if (!s.why.empty()) {
         state.SkipWithError(s.why.c_str());
         return;
@@ -59,7 +63,13 @@ void frame_in_window(benchmark::State& state, int window_w, int window_h)
 void BM_WindowFrame960x720(benchmark::State& state) { frame_in_window(state, 960, 720); }
 void BM_WindowFrame1280x960(benchmark::State& state) { frame_in_window(state, 1280, 960); }
 
+void BM_WindowFrame960x720Smooth(benchmark::State& state)
+{
+    frame_in_window(state, 960, 720, host::ScaleMode::smooth);
+}
+
 BENCHMARK(BM_WindowFrame960x720)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowFrame960x720Smooth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowFrame1280x960)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -17,6 +17,7 @@ constexpr size_t SAUCE_TITLE_OFFSET = 7;
 constexpr size_t SAUCE_AUTHOR_OFFSET = 42;
 
 constexpr std::string_view DIR_INFO = "<DIR>";
+constexpr std::string_view PACK_DESCRIPTION = "FILE_ID.DIZ";
 constexpr std::string_view NO_INFO = "n/a";
 constexpr uint8_t OPEN_FOR_READING = 0;
 constexpr uint8_t SEEK_FROM_START = 0;
@@ -63,6 +64,29 @@ void describe_file(pc::Dos& dos, FileEntry& entry, InfoEntry& info)
         dos.close(handle);
 }
 
+// In modern mode a pack's row carries the first line of its FILE_ID.DIZ as its title, read
+// through DOS from inside the pack as any file would be.
+void describe_pack(pc::Dos& dos, const std::string& pack_path, InfoEntry& info)
+{
+    uint16_t handle = 0;
+    if (dos.open(short_text(pack_path + "\\" + std::string(PACK_DESCRIPTION)), OPEN_FOR_READING,
+                 handle) != pc::dos_error::NONE)
+        return;
+    std::array<uint8_t, SAUCE_TITLE_BYTES> head{};
+    uint16_t got = 0;
+    if (dos.read(handle, head, got) != pc::dos_error::NONE)
+        got = 0;
+    dos.close(handle);
+    std::string_view line = bytes_as_text(std::span(head).first(got));
+    line = line.substr(0, line.find_first_of("\r\n\x1a"));
+    while (!line.empty() && line.front() == ' ')
+        line.remove_prefix(1);
+    while (!line.empty() && line.back() == ' ')
+        line.remove_suffix(1);
+    if (!line.empty())
+        info.title.assign(line);
+}
+
 }  // namespace
 
 std::optional<SauceInfo> probe_sauce(std::span<const uint8_t> record)
@@ -106,6 +130,8 @@ uint16_t scan_directory(Program& program, std::string_view path_arg, std::string
             // comes into this slot later must be read afresh.
             files[count].info_cached = 0;
             set_info(infos[count], DIR_INFO, DIR_INFO);
+            if (program.machine.profile().modern && file_extension(search.name) == "ZIP")
+                describe_pack(dos, path + search.name, infos[count]);
             if (search.name == ".")
                 --count;
         }

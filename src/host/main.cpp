@@ -16,6 +16,7 @@
 #include "host/start_path.h"
 #include "host/window/window_host.h"
 #include "host/terminal/run_terminal.h"
+#include "pc/dos/pack_tree.h"
 #include "pc/machine.h"
 #include "shell/program.h"
 
@@ -84,6 +85,9 @@ int run_window(const host::Options& options, const std::string& start_dir, bool 
                     "the window takes on or off");
     host::WindowOptions window_options;
     window_options.scale = options.scale;
+    window_options.filter = options.filter == "smooth"    ? host::ScaleMode::smooth
+                            : options.filter == "nearest" ? host::ScaleMode::nearest
+                                                          : host::ScaleMode::sharp;
     window_options.fullscreen = options.fullscreen;
     window_options.audio = options.audio != "off";
     window_options.modern = options.profile.modern;
@@ -152,7 +156,8 @@ int main(int argc, char** argv)
     std::filesystem::path dir = options.dir.empty() ? std::filesystem::current_path(ec)
                                                     : std::filesystem::path(options.dir);
     dir = std::filesystem::canonical(dir, ec);
-    if (ec || !std::filesystem::is_directory(dir))
+    // A ZIP pack is a directory of the machine's disk: --dir may name one.
+    if (ec || !(std::filesystem::is_directory(dir) || pc::is_pack_file(dir.string())))
         return fail("cannot open the directory " + options.dir);
 
     std::string front = choose_front(options);

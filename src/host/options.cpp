@@ -53,6 +53,10 @@ std::string parse_word(std::string_view arg, bool from_environment, Options& out
         if (ec != std::errc() || end != value.data() + value.size() || n < 1 || n > 16)
             return "--scale must be a number from 1 to 16";
         out.scale = n;
+    } else if (key == "--filter") {
+        if (value != "sharp" && value != "smooth" && value != "nearest")
+            return "--filter must be sharp, smooth or nearest";
+        out.filter = value;
     } else if (key == "--modern") {
         // "--modern=off" lets the command line undo a --modern kept in QMORIX_OPTIONS.
         if (value.empty() && eq == std::string_view::npos)
@@ -156,6 +160,7 @@ std::string host_help_text()
            "  --script=FILE                     headless: the input script\n"
            "  --audio=on|off|FILE.wav           sound output (headless default: off)\n"
            "  --scale=N, --fullscreen           window size\n"
+           "  --filter=sharp|smooth|nearest     window scaling (default: sharp)\n"
            "  --modern[=on|off]                 today's files as their makers meant them: bare LF\n"
            "                                    line ends, iCE colours, SAUCE fonts and letter\n"
            "                                    spacing, pictures taller than 204 rows\n"
@@ -169,7 +174,10 @@ std::string host_help_text()
            "\n"
            "Examples:\n"
            "  qmorix ~/art/NIGHTSEA.ANS          view one file, then browse its directory\n"
-           "  qmorix --render --out=png ~/art    a PNG of every file in ~/art, into png/\n";
+           "  qmorix --render --out=png ~/art    a PNG of every file in ~/art, into png/\n"
+           "\n"
+           "The keys of the browser and the viewers, the mouse, and the headless script's\n"
+           "commands are in README.md, sections \"Keys\" and \"Headless runs\".\n";
 }
 
 }  // namespace host

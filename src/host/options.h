@@ -16,6 +16,7 @@ struct Options {
     std::string script;     // headless input script
     std::string audio;      // "on", "off" or a .wav file; empty: the front end's default
     int scale = 0;          // window scale; 0: automatic
+    std::string filter;     // window scaling: "sharp", "smooth", "nearest"; empty: sharp
     bool fullscreen = false;
     bool help = false;
     bool version = false;

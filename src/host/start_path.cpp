@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "pc/dos/pack_tree.h"
+
 namespace host {
 
 namespace fs = std::filesystem;
@@ -32,6 +34,14 @@ std::string resolve_start_path(const std::string& path, StartPlace& out)
             return path + ": cannot open the directory";
         out = {dir.string(), {}};
         return {};
+    }
+    // A ZIP pack is a directory of the machine's disk: it is opened as one, in either mode.
+    if (pc::is_pack_file(path)) {
+        const fs::path pack = fs::canonical(path, ec);
+        if (!ec) {
+            out = {pack.string(), {}};
+            return {};
+        }
     }
     // The file keeps the name it has in its directory (a link is opened as the link), so the
     // browser finds it in the listing of the directory that holds it.

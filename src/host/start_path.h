@@ -22,7 +22,8 @@ struct StartPlace {
     std::string file;
 };
 
-// Resolves the host path `path` that the user named into the place to start. Returns an empty
+// Resolves the host path `path` that the user named into the place to start (a ZIP pack is a
+// place to start in, as a directory). Returns an empty
 // string, or the message for a path that does not exist or cannot be opened.
 std::string resolve_start_path(const std::string& path, StartPlace& out);
 

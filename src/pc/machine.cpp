@@ -19,6 +19,9 @@ Machine::Machine(const Profile& profile, Host& host, const std::string& dos_root
       m_dos(std::make_unique<Dos>(profile.drive, dos_root, start_dir)),
       m_runtime(std::make_unique<Runtime>(*this, profile.heap_bytes))
 {
+    // In modern mode the disk shows ZIP packs as the directories they are to DOS; without it
+    // they list as files, and are entered only by name.
+    m_dos->set_packs_as_directories(profile.modern);
     install_mode13(*this);
     m_vesa_bios.install();
     install_mode12(*this);

@@ -5,6 +5,7 @@
 
 #include "browser/browser_screen.h"
 #include "browser/scan_directory.h"
+#include "pc/dos/pack/unpack.h"
 #include "pc/machine.h"
 #include "shell/program.h"
 #include "shell/viewers.h"
@@ -249,6 +250,29 @@ void show_text(Program& p)
     b.file_list = allocate_file_list(rt);
 }
 
+// A member of a pack that will not unpack (a failed CRC, a method the machine lacks,
+// encryption) never reaches a viewer: the reason stands on the message line until a key.
+// Files of the host disk open as before, so nothing changes outside packs.
+bool refuse_unreadable_member(Program& p)
+{
+    pc::Dos& dos = p.machine.dos();
+    uint16_t handle = 0;
+    if (dos.open(p.browser.full_file_name, 0, handle) == pc::dos_error::NONE) {
+        dos.close(handle);
+        return false;
+    }
+    const pc::PackFault& fault = dos.pack_fault();
+    if (fault.error == pc::UnpackError::NONE)
+        return false;
+    std::string text = "Can't view " + fault.member + ": " + std::string(pc::unpack_error_text(fault.error));
+    if (fault.error == pc::UnpackError::UNSUPPORTED)
+        text += " (" + std::string(pc::method_name(fault.method)) + ")";
+    p.console.show_message(text);
+    p.console.read_raw_key();
+    p.console.clear_message_line();
+    return true;
+}
+
 }  // namespace
 
 void open_file(Program& p, const std::string& name)
@@ -257,7 +281,9 @@ void open_file(Program& p, const std::string& name)
     b.full_file_name = short_text(b.current_path + name);
     const std::string ext = file_extension(name);
     p.machine.host().viewing(name);
-    if (ext == "ZIP") {
+    if (refuse_unreadable_member(p)) {
+        // The message line was the selection line: the redraw below puts it back.
+    } else if (ext == "ZIP") {
         show_zip(p, name);
     } else if (ext == "GIF") {
         show_gif(p, name);

@@ -204,7 +204,9 @@ TEST(ScanDirectory, AFullListStopsAt1149WithANoticeAndTheBell)
     const std::string notice = "Too many files - Can't display full directory.";
     EXPECT_EQ(m.text(17, 25, static_cast<int>(notice.size())), notice);
     EXPECT_EQ(m.attr(17, 25), 0x06);
-    EXPECT_EQ(m.console, "\a");
+    // The bell rings on the PC's speaker (the browser loop's test listens to it); the console
+    // mirror passes no BEL on to the user's terminal.
+    EXPECT_EQ(m.console, "");
 
     std::filesystem::remove(dir.path() / "f0.txt");
     std::filesystem::remove(dir.path() / "f1.txt");

@@ -100,7 +100,7 @@ TEST_F(HostCommandLine, HelpAndVersionAnswerAndEnd)
 {
     const auto help = run("--help");
     EXPECT_EQ(help.exit_code, 0);
-    EXPECT_EQ(help.output.rfind("Usage: qmorix [HOST OPTIONS] [PROGRAM PARAMETERS]\n", 0), 0u) << help.output;
+    EXPECT_EQ(help.output.rfind("Usage: qmorix [HOST OPTIONS] [PROGRAM PARAMETERS] [PATH]\n", 0), 0u) << help.output;
     EXPECT_NE(help.output.find("--front=window|terminal|headless"), std::string::npos);
     const auto version = run("--version");
     EXPECT_EQ(version.exit_code, 0);

@@ -45,6 +45,29 @@ TEST(HeadlessScript, ErrorsNameTheLine)
     EXPECT_EQ(out[1].button_mask, 2);
 }
 
+TEST(HeadlessScript, UnknownKeyNameListsTheValidOnes)
+{
+    std::vector<host::ScriptCommand> out;
+    std::string error;
+    EXPECT_FALSE(host::parse_script("idle\nkey Escape\n", out, error));
+    const std::string head = "script line 2: unknown key 'Escape'; key names: ";
+    ASSERT_EQ(error.substr(0, head.size()), head);
+    // Every name the list offers is one `key` takes.
+    std::istringstream names(error.substr(head.size(), error.find(" (exact") - head.size()));
+    int listed = 0;
+    for (std::string name; names >> name; ++listed) {
+        SCOPED_TRACE(name);
+        if (name == "F1-F12") {
+            EXPECT_NE(host::key_entry("F1"), 0);
+            EXPECT_NE(host::key_entry("F12"), 0);
+        } else {
+            EXPECT_NE(host::key_entry(name), 0);
+        }
+    }
+    EXPECT_EQ(listed, 16);
+    EXPECT_NE(error.find("Alt+"), std::string::npos);
+}
+
 // A text row of a dump as it should read: `utf8` and spaces to 80 characters.
 std::string row_of(const std::string& utf8)
 {

@@ -279,10 +279,6 @@ TEST(ScreenPainter, FallsBackTo256Colours)
     EXPECT_EQ(host::nearest_256(0xffffff), 231);
     EXPECT_EQ(host::nearest_256(0xaa0000), 124);  // VGA red: cube level 175 is nearest
     EXPECT_EQ(host::nearest_256(0x555555), 240);  // dark grey: the grey ramp is nearer
-    EXPECT_EQ(host::colour_depth_from_env("truecolor"), ColourDepth::direct);
-    EXPECT_EQ(host::colour_depth_from_env("24bit"), ColourDepth::direct);
-    EXPECT_EQ(host::colour_depth_from_env(nullptr), ColourDepth::indexed256);
-    EXPECT_EQ(host::colour_depth_from_env("yes"), ColourDepth::indexed256);
 
     ScreenPainter painter(ColourDepth::indexed256);
     CellGrid grid;

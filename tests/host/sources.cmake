@@ -1,5 +1,6 @@
 # Test sources of this folder.
 target_sources(qm_tests PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/colour_depth_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/command_line_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/headless_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/headless_waits_test.cpp

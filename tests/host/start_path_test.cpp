@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "host/options.h"
+#include "pc/pack/pack_builder.h"
 #include "support/headless_run.h"
 
 namespace {
@@ -73,6 +74,16 @@ TEST(StartPath, ADirectoryIsWhereToStartAndAFileIsOpenedInItsDirectory)
     EXPECT_EQ(place.file, "art.ans");
     const std::string missing = (dir.path() / "none.ans").string();
     EXPECT_EQ(host::resolve_start_path(missing, place), missing + ": no such file or directory");
+
+    // A ZIP pack is a place to start in, as a directory; a .zip that is no pack is a file.
+    const std::vector<uint8_t> pack = qm::test::make_pack({qm::test::stored_member("A.ANS", {'a'})});
+    { std::ofstream(dir.path() / "pack.zip", std::ios::binary).write(reinterpret_cast<const char*>(pack.data()), static_cast<std::streamsize>(pack.size())); }
+    { std::ofstream(dir.path() / "fake.zip") << "not a pack"; }
+    EXPECT_EQ(host::resolve_start_path((dir.path() / "pack.zip").string(), place), "");
+    EXPECT_EQ(place.dir, fs::canonical(dir.path() / "pack.zip").string());
+    EXPECT_EQ(place.file, "");
+    EXPECT_EQ(host::resolve_start_path((dir.path() / "fake.zip").string(), place), "");
+    EXPECT_EQ(place.file, "fake.zip");
 }
 
 TEST(StartPath, ANamedFileOpensAtOnceAndEscapeGoesToTheBrowserWithItSelected)

@@ -9,9 +9,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "host/terminal/colour_depth.h"
 #include "host/terminal/terminal_host.h"
 #include "host/terminal/terminal_io.h"
 #include "pc/machine.h"
@@ -180,6 +183,15 @@ TEST(TerminalHost, MouseReportsOnlyWhileTheProgramReadsTheMouse)
     pty.type("\x1b[<2;12;6m");
     EXPECT_TRUE(idle_until(machine, [&] { return machine.mouse().buttons() == 0; }));
     EXPECT_TRUE(machine.keyboard().empty()) << "mouse reports never become keys";
+    // The wheel: a step up, two down (one with Ctrl), a sideways step that is nothing.
+    pty.type("\x1b[<64;12;6M\x1b[<65;12;6M\x1b[<81;12;6M\x1b[<66;12;6M");
+    EXPECT_TRUE(idle_until(machine, [&] { return machine.keyboard().count() >= 3; }));
+    machine.idle(machine.now_ns() + 50 * pc::NS_PER_MS, pc::WaitReason::input);
+    std::vector<uint16_t> keys;
+    while (!machine.keyboard().empty())
+        keys.push_back(machine.keyboard().pop());
+    EXPECT_EQ(keys, (std::vector<uint16_t>{0x4800, 0x5000, 0x5000}));
+    EXPECT_EQ(machine.mouse().buttons(), 0x00);
 
     front.finish();
     EXPECT_NE(pty.drain().find("\x1b[?1006l\x1b[?1003l\x1b[?1000l"), std::string::npos);
@@ -262,6 +274,67 @@ TEST(TerminalHost, TooSmallTerminalEndsWithAMessageAndCodeOne)
     std::string out = pty.drain();
     EXPECT_NE(out.find("needs at least 80x24"), std::string::npos) << out;
     EXPECT_EQ(out.find("\x1b[?1049h"), std::string::npos);
+}
+
+TEST(TerminalHost, SmallTerminalSaysOnceOnItsBottomLineWhatIsHiddenAndGoesOn)
+{
+    Pty pty(80, 24);
+    ASSERT_TRUE(pty.ok());
+    host::TerminalIo io(pty.slave, pty.slave);
+    host::TerminalHost front(io, host::ColourDepth::direct);
+    pc::Machine machine(pc::Profile{}, front, "/", "/");
+    front.attach(machine);
+    auto change_screen = [&](uint8_t ch) {
+        machine.vga().text[0] = ch;
+        next_frame(machine);
+        return pty.drain();
+    };
+    const uint8_t grey[3] = {20, 20, 20};
+    machine.vga().dac.load(0, grey);
+    next_frame(machine);
+    std::string shown = pty.drain();
+    // On the terminal's last row (24), from its first column.
+    const size_t notice =
+        shown.find("qmorix: top row hidden; enlarge the terminal to 80x25 or make its font smaller");
+    ASSERT_NE(notice, std::string::npos) << shown;
+    EXPECT_NE(shown.rfind("\x1b[24H", notice), std::string::npos) << shown;
+    EXPECT_EQ(change_screen('A').find("hidden;"), std::string::npos) << "once is enough";
+
+    // A key ends the notice: the row under it is the screen's again.
+    pty.type("x");
+    machine.idle(machine.now_ns() + 100 * pc::NS_PER_MS, pc::WaitReason::input);
+    EXPECT_EQ(machine.keyboard().pop(), 0x2d78) << "the key is the program's all the same";
+    next_frame(machine);
+    EXPECT_FALSE(pty.drain().empty());
+    EXPECT_EQ(change_screen('B').find("hidden;"), std::string::npos);
+
+    // Made smaller while it runs: told again, and the run goes on.
+    winsize ws{};
+    ws.ws_col = 60;
+    ws.ws_row = 20;
+    ioctl(pty.slave, TIOCSWINSZ, &ws);
+    raise(SIGWINCH);
+    EXPECT_NE(change_screen('C').find("qmorix: top 5 rows, 20 side columns hidden; enlarge to 80x25"),
+              std::string::npos);
+    front.finish();
+}
+
+TEST(TerminalHost, TerminalAnswersWhetherItShows24BitColour)
+{
+    Pty pty(80, 25);
+    ASSERT_TRUE(pty.ok());
+    host::TerminalIo io(pty.slave, pty.slave);
+    // The answer is waiting before the question is read: the terminal is quick.
+    pty.type("\x1bP1+r524742=382F382F38\x1b\\\x1b[?64;1;22c");
+    EXPECT_TRUE(host::terminal_answers_direct_colour(io, 500));
+    EXPECT_EQ(pty.drain(), host::COLOUR_QUESTION);
+    pty.type("\x1b[?1;2c");
+    EXPECT_FALSE(host::terminal_answers_direct_colour(io, 500));
+    pty.drain();
+    // A terminal that says nothing costs the wait and no more.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(host::terminal_answers_direct_colour(io, 100));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
 }
 
 }  // namespace

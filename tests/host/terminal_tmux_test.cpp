@@ -121,4 +121,39 @@ TEST(TerminalTmux, AWindowThatCannotOpenFallsBackToTheTerminal)
     EXPECT_EQ(read_text(exit_file), "0\n");
 }
 
+TEST(TerminalTmux, CtrlCOnceIsTheProgramsKeyTwiceInASecondEndsTheRunWithCode130)
+{
+    if (!qmtest::have_command("tmux"))
+        GTEST_SKIP() << "tmux is not installed";
+    const fs::path qmorix = qmtest::qmorix_path();
+    if (qmorix.empty())
+        GTEST_SKIP() << "qmorix is not built beside the tests";
+
+    qmtest::TempDir dir;
+    dir.write("art/PIC.ANS", "\x1b[1;33mHello\x1b[0m\r\n");
+    const fs::path d = dir.path();
+    const fs::path exit_file = d / "exit";
+    // No COLORTERM: the terminal is asked about its colours, and the run goes on either way.
+    TmuxSession tmux(d, "stty -g > " + (d / "before").string() + "; COLORTERM= " + qmorix.string() +
+                            " --front=terminal --audio=off --dir=" + (d / "art").string() +
+                            " /NOMUSIC; echo $? > " + exit_file.string() + "; stty -g > " +
+                            (d / "after").string() + "; sleep 60");
+    ASSERT_TRUE(wait_until([&] { return tmux.capture().find("PIC.ANS") != std::string::npos; }, 30))
+        << tmux.capture();
+
+    tmux.keys("C-c");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_FALSE(fs::exists(exit_file)) << "one Ctrl+C is a key of the program's";
+    EXPECT_EQ(tmux.flag("alternate_on"), "1");
+
+    tmux.keys("C-c C-c");
+    ASSERT_TRUE(wait_until([&] { return fs::exists(d / "after") && fs::file_size(d / "after") > 0; }, 30))
+        << tmux.capture();
+    EXPECT_EQ(read_text(exit_file), "130\n");
+    EXPECT_EQ(read_text(d / "before"), read_text(d / "after")) << "terminal modes changed";
+    EXPECT_EQ(tmux.flag("alternate_on"), "0");
+    EXPECT_EQ(tmux.flag("cursor_flag"), "1");
+    EXPECT_EQ(tmux.flag("mouse_any_flag"), "0");
+}
+
 }  // namespace

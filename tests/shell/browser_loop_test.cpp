@@ -2,6 +2,7 @@
 // mouse and the mask prompt, checked on the screens the user sees.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "browser/browser_state.h"
@@ -12,6 +13,7 @@
 #include "shell/run_browser.h"
 #include "support/files.h"
 #include "support/headless_run.h"
+#include "pc/pack/pack_builder.h"
 
 namespace {
 
@@ -85,7 +87,8 @@ struct BrowserRun {
 };
 
 BrowserRun browse(const std::filesystem::path& dir, const std::vector<std::string>& steps,
-                  const std::string& machine = "", const std::filesystem::path& root = {})
+                  const std::string& machine = "", const std::filesystem::path& root = {},
+                  bool modern = false)
 {
     TempDir out;
     std::string script;
@@ -93,7 +96,8 @@ BrowserRun browse(const std::filesystem::path& dir, const std::vector<std::strin
     for (const std::string& step : steps)
         script += step == "dump" ? "dump " + (out.path() / std::to_string(dumps++)).string() + "\n" : step + "\n";
     BrowserRun r;
-    r.run = run_headless({.machine = machine, .params = {"/NOMUSIC"}, .script = script, .root = root, .dir = dir});
+    r.run = run_headless({.machine = machine, .params = {"/NOMUSIC"}, .script = script,
+                          .root = root, .dir = dir, .modern = modern});
     for (int i = 0; i < dumps; ++i)
         r.dumps.push_back(Screen::from_dump(out.path() / std::to_string(i)));
     return r;
@@ -404,6 +408,45 @@ TEST_F(BrowserLoop, EscapeGivesTheUserTheirScreenCursorAndPaletteBack)
     host::HeadlessHost host({}, [](std::string_view) {}, [](std::string_view) {});
     pc::Machine fresh(pc::Profile{}, host, "/", dir.path().string());
     EXPECT_EQ(r.run.machine->vga().dac.entries(), fresh.vga().dac.entries());
+}
+
+// A ZIP pack in modern mode: a directory, titled by its FILE_ID.DIZ, entered with Enter; a
+// member that fails its CRC says so on the message line until a key. Without modern mode the
+// pack lists as a file.
+TEST_F(BrowserLoop, ModernModeEntersPacksAndNamesTheirFaults)
+{
+    auto bytes = [](const std::string& t) { return std::vector<uint8_t>(t.begin(), t.end()); };
+    qm::test::PackMember bad = qm::test::stored_member("BAD.TXT", bytes("damaged"));
+    bad.crc ^= 1;
+    const std::vector<uint8_t> pack = qm::test::make_pack(
+        {qm::test::stored_member("FILE_ID.DIZ", bytes("  Logos of the year\r\nby us\r\n")),
+         qm::test::stored_member("LOGO.ANS", bytes("logo")), bad});
+    dir.write("pack.zip", std::string(pack.begin(), pack.end()));
+    dir.write("other.txt", "x");
+    const std::string start = dos_path(dir.path());
+
+    auto original = browse(dir.path(), {"idle", "key Down", "idle", "dump", "key Esc"});
+    EXPECT_EQ(original.dumps.at(0).selected(), "OTHER.TXT");
+
+    auto r = browse(dir.path(), {"idle", "key Down", "idle", "dump", "key Enter", "idle", "dump",
+                                 "key Down", "key Enter", "idle", "dump", "key Space", "idle", "dump",
+                                 "key Esc"},
+                    "", {}, true);
+    ASSERT_EQ(r.run.exit_code, 0);
+    const Screen& listed = r.dumps.at(0);
+    EXPECT_EQ(listed.selected(), "PACK.ZIP");
+    EXPECT_EQ(listed.text(52, 25, 17), "Logos of the year");
+
+    const Screen& inside = r.dumps.at(1);
+    EXPECT_EQ(inside.text(12, 11, 19), qm::pad_right(start + "\\PACK.ZIP\\", 19));
+    EXPECT_EQ(inside.trim(inside.text(8, 14, 12)), "BAD.TXT");
+
+    // The message line is cleared to zero bytes around the centred text.
+    std::string message = r.dumps.at(2).text(1, 25, 80);
+    std::replace(message.begin(), message.end(), '\0', ' ');
+    message = Screen::trim(message);
+    EXPECT_EQ(message, "Can't view BAD.TXT: CRC check failed");
+    EXPECT_EQ(r.dumps.at(3).selected(), "BAD.TXT");
 }
 
 }  // namespace

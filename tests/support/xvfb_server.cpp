@@ -39,7 +39,29 @@ std::string XvfbServer::display_in_log() const
     return {};
 }
 
+namespace {
+
+int ignore_x_error(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+}  // namespace
+
 unsigned long XvfbServer::find_window(const std::string& title) const
+{
+    // A window listed may be gone by the time it is asked for its name (SDL opens and closes
+    // one while it tries OpenGL): its error is no answer, where Xlib's default would end the
+    // test process.
+    XSync(m_display, False);
+    XErrorHandler previous = XSetErrorHandler(ignore_x_error);
+    const unsigned long found = find_window_unguarded(title);
+    XSync(m_display, False);
+    XSetErrorHandler(previous);
+    return found;
+}
+
+unsigned long XvfbServer::find_window_unguarded(const std::string& title) const
 {
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;

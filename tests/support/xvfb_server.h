@@ -35,8 +35,10 @@ public:
 
 private:
     std::string display_in_log() const;
+    unsigned long find_window_unguarded(const std::string& title) const;
 
     std::filesystem::path m_log;
+
     ChildProcess m_process;
     std::string m_name;
     _XDisplay* m_display = nullptr;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 namespace host {
 
@@ -36,19 +37,38 @@ uint8_t char_scan(char c)
     return it == OTHERS.end() ? 0 : it->second;
 }
 
+// The named keys, in the order the error for an unknown name lists them.
+struct NamedKey {
+    const char* name;
+    uint16_t entry;
+};
+const NamedKey NAMED_KEYS[] = {
+    {"Enter", entry(0x1c, 0x0d)}, {"Esc", entry(0x01, 0x1b)},   {"Space", entry(0x39, 0x20)},
+    {"Tab", entry(0x0f, 0x09)},   {"Backspace", entry(0x0e, 0x08)},
+    {"Up", entry(0x48, 0)},       {"Down", entry(0x50, 0)},     {"Left", entry(0x4b, 0)},
+    {"Right", entry(0x4d, 0)},    {"PgUp", entry(0x49, 0)},     {"PgDn", entry(0x51, 0)},
+    {"Home", entry(0x47, 0)},     {"End", entry(0x4f, 0)},      {"Ins", entry(0x52, 0)},
+    {"Del", entry(0x53, 0)},      {"F11", entry(0x85, 0)},      {"F12", entry(0x86, 0)}};
+
 }  // namespace
+
+std::string key_names()
+{
+    std::string names;
+    for (const NamedKey& key : NAMED_KEYS) {
+        if (std::string_view(key.name) == "F11")
+            names += "F1-F12 ";
+        else if (std::string_view(key.name) != "F12")
+            names += std::string(key.name) + " ";
+    }
+    return names + "(exact case), a single character (M, m, 1, ?), Alt+letter or Alt+digit (Alt+X)";
+}
 
 uint16_t key_entry(const std::string& name)
 {
-    static const std::map<std::string, uint16_t> NAMED = {
-        {"Enter", entry(0x1c, 0x0d)}, {"Esc", entry(0x01, 0x1b)},   {"Space", entry(0x39, 0x20)},
-        {"Tab", entry(0x0f, 0x09)},   {"Backspace", entry(0x0e, 0x08)},
-        {"Up", entry(0x48, 0)},       {"Down", entry(0x50, 0)},     {"Left", entry(0x4b, 0)},
-        {"Right", entry(0x4d, 0)},    {"PgUp", entry(0x49, 0)},     {"PgDn", entry(0x51, 0)},
-        {"Home", entry(0x47, 0)},     {"End", entry(0x4f, 0)},      {"Ins", entry(0x52, 0)},
-        {"Del", entry(0x53, 0)},      {"F11", entry(0x85, 0)},      {"F12", entry(0x86, 0)}};
-    if (auto it = NAMED.find(name); it != NAMED.end())
-        return it->second;
+    for (const NamedKey& key : NAMED_KEYS)
+        if (name == key.name)
+            return key.entry;
     if (name.size() >= 2 && name[0] == 'F' && std::isdigit(static_cast<unsigned char>(name[1]))) {
         int n = 0;
         auto [end, ec] = std::from_chars(name.data() + 1, name.data() + name.size(), n);
@@ -96,7 +116,7 @@ bool parse_script(const std::string& text, std::vector<ScriptCommand>& out, std:
             while (words >> name) {
                 uint16_t k = key_entry(name);
                 if (!k)
-                    return fail("unknown key '" + name + "'");
+                    return fail("unknown key '" + name + "'; key names: " + key_names());
                 cmd.keys.push_back(k);
             }
             if (cmd.keys.empty())

@@ -34,4 +34,7 @@ bool parse_script(const std::string& text, std::vector<ScriptCommand>& out, std:
 // The BIOS keyboard entry for a key name, or 0 when the name is unknown.
 uint16_t key_entry(const std::string& name);
 
+// Every key name `key` takes, as one line for the error that rejects a name.
+std::string key_names();
+
 }  // namespace host

@@ -113,6 +113,9 @@ RenderOutcome render_picture(const std::string& dir, const std::string& name, co
             result.reason = !message.empty()   ? std::string(message)
                             : extension == "GIF" ? "not shown: " + gif_code_text(program->viewer_result)
                                                  : "not shown: result code " + std::to_string(program->viewer_result);
+        } else if (extension == "ZIP" && front.last_console_line().starts_with("Error - ")) {
+            // The lister writes its complaint above its key wait and returns to the browser.
+            result.reason = front.last_console_line();
         } else {
             result.ok = true;
             result.picture = front.screen();

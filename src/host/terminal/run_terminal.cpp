@@ -8,6 +8,7 @@
 
 #include "host/options.h"
 #include "host/run_program.h"
+#include "host/terminal/colour_depth.h"
 #include "host/terminal/terminal_host.h"
 #include "host/terminal/terminal_io.h"
 #include "host/terminal/terminal_sound.h"
@@ -15,6 +16,14 @@
 #include "shell/program.h"
 
 namespace host {
+
+namespace {
+
+// How long a terminal has to answer whether it shows 24-bit colour; one that answers nothing
+// at all (not even the device attributes) costs the start this much.
+constexpr int COLOUR_ANSWER_WAIT_MS = 200;
+
+}  // namespace
 
 int run_terminal(const Options& options, const std::string& start_dir)
 {
@@ -29,7 +38,12 @@ int run_terminal(const Options& options, const std::string& start_dir)
     }
     std::fflush(stdout);
     TerminalIo io(STDIN_FILENO, STDOUT_FILENO);
-    TerminalHost front(io, colour_depth_from_env(std::getenv("COLORTERM")));
+    // Over SSH only TERM comes along: where the environment does not say, the terminal may.
+    ColourDepth depth = colour_depth_from_env([](const char* name) { return std::getenv(name); });
+    if (depth == ColourDepth::indexed256 && terminal_may_be_asked(std::getenv("TERM")) &&
+        terminal_answers_direct_colour(io, COLOUR_ANSWER_WAIT_MS))
+        depth = ColourDepth::direct;
+    TerminalHost front(io, depth);
     pc::Machine machine(options.profile, front, "/", start_dir);
     machine.runtime().set_command_line(options.program_params);
     std::unique_ptr<TerminalSound> sound;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 
 #include "pc/video/vga.h"
 #include "util/cp437.h"
@@ -27,7 +29,42 @@ uint32_t dac_rgb(const std::array<uint8_t, 768>& dac, int index)
                                  pc::Frame::expand6(dac[at + 2]));
 }
 
+// The character rows of the text mode's screen.
+int text_rows(const pc::Vga& vga)
+{
+    return std::clamp(vga.height_px / (vga.crtc.max_scan_line() + 1), 1, MAX_TEXT_ROWS);
+}
+
 }  // namespace
+
+std::string crop_notice(const pc::Vga& vga, int columns, int rows)
+{
+    if (vga.kind != pc::DisplayKind::text || columns <= 0 || rows <= 0)
+        return {};
+    const int screen_rows = text_rows(vga);
+    // As compose_text places the screen: centred, the top rows lost first.
+    const int left = std::max(0, -((columns - TEXT_COLUMNS) / 2));
+    const int right = std::max(0, TEXT_COLUMNS - columns - left);
+    const int top = std::max(0, screen_rows - rows);
+    std::string hidden;
+    if (top > 0)
+        hidden = top == 1 ? "top row" : "top " + std::to_string(top) + " rows";
+    if (left + right > 0) {
+        if (!hidden.empty())
+            hidden += ", ";
+        hidden += left == 0 ? (right == 1 ? "right column" : "right " + std::to_string(right) + " columns")
+                            : std::to_string(left + right) + " side columns";
+    }
+    if (hidden.empty())
+        return {};
+    // The whole of it where the row has room, the gist where it has not.
+    const std::string size = std::to_string(TEXT_COLUMNS) + "x" + std::to_string(screen_rows);
+    std::string notice = "qmorix: " + hidden + " hidden; enlarge the terminal to " + size +
+                         " or make its font smaller";
+    if (static_cast<int>(notice.size()) > columns)
+        notice = "qmorix: " + hidden + " hidden; enlarge to " + size;
+    return notice;
+}
 
 void compose_text(const pc::Vga& vga, uint64_t frame_number, int columns, int rows,
                   CellGrid& grid, CursorState& cursor)
@@ -38,7 +75,7 @@ void compose_text(const pc::Vga& vga, uint64_t frame_number, int columns, int ro
     const pc::VgaAttribute& attr = vga.attribute;
 
     const int row_h = crtc.max_scan_line() + 1;
-    const int text_rows = std::clamp(vga.height_px / row_h, 1, MAX_TEXT_ROWS);
+    const int screen_rows = text_rows(vga);
     const int words_per_row = crtc.offset() > 0 ? crtc.offset() * 2 : TEXT_COLUMNS;
     const int line_compare = crtc.line_compare();
     const bool blink = attr.blink_enabled();
@@ -55,8 +92,8 @@ void compose_text(const pc::Vga& vga, uint64_t frame_number, int columns, int ro
     const int left = (columns - TEXT_COLUMNS) / 2;
     // A terminal one row short (the common 80 x 24) loses the top row, never the bottom one:
     // the bottom holds the browser's selection line and the viewer's status bar.
-    const int top = rows >= text_rows ? (rows - text_rows) / 2 : rows - text_rows;
-    for (int r = 0; r < text_rows; ++r) {
+    const int top = rows >= screen_rows ? (rows - screen_rows) / 2 : rows - screen_rows;
+    for (int r = 0; r < screen_rows; ++r) {
         const int term_row = top + r;
         if (term_row < 0 || term_row >= rows)
             continue;

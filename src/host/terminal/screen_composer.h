@@ -3,6 +3,7 @@
 // half-block cells (two pixels a cell), scaled to fit the terminal as a 4:3 picture.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "host/terminal/screen_painter.h"
 #include "pc/video/frame.h"
@@ -19,6 +20,11 @@ namespace host {
 // The 80 columns sit in the middle of the terminal; what does not fit is cut off.
 void compose_text(const pc::Vga& vga, uint64_t frame_number, int columns, int rows,
                   CellGrid& grid, CursorState& cursor);
+
+// What a terminal of `columns` x `rows` cells leaves out of the text screen, as the line that
+// tells the user (ASCII, short enough for the row where it can be); empty when it all shows. A graphics picture is scaled to fit and
+// never loses anything.
+std::string crop_notice(const pc::Vga& vga, int columns, int rows);
 
 // A graphics frame as upper-half blocks: the foreground is the upper pixel, the background
 // the lower one; each terminal pixel is the average of the frame pixels it covers.

@@ -55,12 +55,6 @@ uint8_t nearest_256(uint32_t rgb)
     return static_cast<uint8_t>(16 + 36 * ri + 6 * gi + bi);
 }
 
-ColourDepth colour_depth_from_env(const char* colorterm)
-{
-    const std::string_view v = colorterm ? colorterm : "";
-    return v == "truecolor" || v == "24bit" ? ColourDepth::direct : ColourDepth::indexed256;
-}
-
 Cell ScreenPainter::normalise(const Cell& c) const
 {
     Cell n = c;

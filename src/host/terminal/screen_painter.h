@@ -51,9 +51,6 @@ enum class ColourDepth : uint8_t { direct, indexed256 };
 // ramp; the 16 themeable colours are never used).
 uint8_t nearest_256(uint32_t rgb);
 
-// The colour depth a terminal offers, from its COLORTERM (empty when unset).
-ColourDepth colour_depth_from_env(const char* colorterm);
-
 class ScreenPainter {
 public:
     explicit ScreenPainter(ColourDepth depth) : m_depth(depth) {}

@@ -1,5 +1,6 @@
 # Sources of this folder, added to qm_host.
 target_sources(qm_host PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/colour_depth.cpp
     ${CMAKE_CURRENT_LIST_DIR}/key_decoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/run_terminal.cpp
     ${CMAKE_CURRENT_LIST_DIR}/screen_composer.cpp

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "host/terminal/terminal_io.h"
+#include "host/wheel_keys.h"
 #include "host/terminal/terminal_sound.h"
 #include "pc/machine.h"
 #include "util/cp437.h"
@@ -189,6 +190,10 @@ void TerminalHost::frame(pc::Machine& machine)
         m_mouse_reporting = want_mouse;
         m_mouse_column = m_mouse_row = -1;
     }
+    if (!m_crop_notice.empty() && wall_ns() >= m_crop_notice_until_ns) {
+        m_crop_notice.clear();
+        m_snapshot_valid = false;  // the row under the notice is drawn again
+    }
     // An unchanged display costs a compare of its memory and registers, nothing more.
     if (display_unchanged(machine))
         return;
@@ -200,6 +205,7 @@ void TerminalHost::frame(pc::Machine& machine)
         return;
     }
     m_composer.compose(machine.vga(), machine.frame(), m_columns, m_rows, m_grid, m_cursor);
+    show_crop_notice(machine.vga());
     m_out.clear();
     m_painter.paint(m_grid, m_cursor, m_out);
     send(m_out);
@@ -268,6 +274,17 @@ bool TerminalHost::read_input(pc::Machine& machine)
 bool TerminalHost::deliver(pc::Machine& machine, const InputEvent& event)
 {
     if (event.kind == InputEvent::Kind::key) {
+        if (event.ascii == 0x03) {
+            // A person in a terminal expects Ctrl+C to get them out; the program reads it as
+            // a key. Twice in a row ends the run, the exit procedures (the music's end) and
+            // the terminal's restoring still done.
+            const int64_t now = wall_ns();
+            if (m_last_ctrl_c_ns >= 0 && now - m_last_ctrl_c_ns < CTRL_C_TWICE_NS)
+                stop(machine, CTRL_C_EXIT_CODE);
+            m_last_ctrl_c_ns = now;
+        }
+        if (!m_crop_notice.empty())
+            m_crop_notice_until_ns = 0;  // seen: the next frame shows the screen again
         m_keys.push_back(static_cast<uint16_t>(event.scan << 8 | event.ascii));
         // What the program wrote before this key has been seen on its screen.
         m_held.clear();
@@ -276,6 +293,14 @@ bool TerminalHost::deliver(pc::Machine& machine, const InputEvent& event)
     }
     if (!m_mouse_reporting)
         return false;
+    // A wheel step (codes 64 up, 65 down; 66 and 67 are the sideways wheel) is a cursor key,
+    // whatever the modifiers (4 Shift, 8 Meta, 16 Ctrl).
+    const int plain_code = event.code & ~0x1c;
+    if (!event.release && (plain_code == 0x40 || plain_code == 0x41)) {
+        m_keys.push_back(plain_code == 0x40 ? WHEEL_UP_KEY : WHEEL_DOWN_KEY);
+        feed_keys(machine);
+        return true;
+    }
     pc::MouseDriver& mouse = machine.mouse();
     bool changed = false;
     if (m_mouse_column >= 0 && (event.column != m_mouse_column || event.row != m_mouse_row)) {
@@ -296,6 +321,31 @@ bool TerminalHost::deliver(pc::Machine& machine, const InputEvent& event)
         mouse.set_buttons(mask);
     }
     return changed;
+}
+
+void TerminalHost::show_crop_notice(const pc::Vga& vga)
+{
+    if (m_columns != m_crop_noticed_columns || m_rows != m_crop_noticed_rows) {
+        std::string notice = crop_notice(vga, m_columns, m_rows);
+        if (!notice.empty()) {
+            m_crop_notice = std::move(notice);
+            m_crop_notice_until_ns = wall_ns() + CROP_NOTICE_NS;
+            m_crop_noticed_columns = m_columns;
+            m_crop_noticed_rows = m_rows;
+        }
+    }
+    if (m_crop_notice.empty() || m_rows <= 0)
+        return;
+    // Dark text on light grey across the whole row, cut at the terminal's edge.
+    const int row = m_rows - 1;
+    for (int column = 0; column < m_columns; ++column) {
+        Cell& cell = m_grid.at(column, row);
+        const auto at = static_cast<size_t>(column);
+        cell.glyph = at < m_crop_notice.size() ? static_cast<char32_t>(m_crop_notice[at]) : U' ';
+        cell.fg = 0x000000;
+        cell.bg = 0xc0c0c0;
+    }
+    m_cursor.visible = m_cursor.visible && m_cursor.row != row;
 }
 
 void TerminalHost::feed_keys(pc::Machine& machine)

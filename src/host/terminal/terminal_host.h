@@ -38,6 +38,12 @@ public:
     static constexpr size_t MAX_OUTPUT_QUEUE = 16 * 1024;
     // Console text kept while the program's screen is shown (the tail is what matters).
     static constexpr size_t MAX_HELD_TEXT = 64 * 1024;
+    // Ctrl+C is a key of the program's; pressed again within this time it ends the run.
+    static constexpr int64_t CTRL_C_TWICE_NS = 1'000'000'000;
+    // The exit code of a run ended by Ctrl+C twice, as shells give a run ended by SIGINT.
+    static constexpr int CTRL_C_EXIT_CODE = 130;
+    // How long the line that says what a small terminal hides stays (a key ends it sooner).
+    static constexpr int64_t CROP_NOTICE_NS = 6'000'000'000;
 
     TerminalHost(TerminalIo& io, ColourDepth depth);
 
@@ -66,6 +72,9 @@ private:
     bool read_input(pc::Machine& machine);
     bool deliver(pc::Machine& machine, const InputEvent& event);
     void feed_keys(pc::Machine& machine);
+    // The line on the terminal's bottom row that says what of the screen a small terminal
+    // hides: once for each size that hides something, over the composed grid.
+    void show_crop_notice(const pc::Vga& vga);
     void stop(const pc::Machine& machine, int exit_code);
     void send(const std::string& bytes);
     static int64_t wall_ns();
@@ -82,6 +91,11 @@ private:
     std::deque<uint16_t> m_keys;
     int64_t m_epoch_ns = 0;          // wall time of machine time 0
     int64_t m_pending_since_ns = -1;  // wall time the decoder started waiting
+    int64_t m_last_ctrl_c_ns = -1;    // wall time of the last Ctrl+C given to the program
+    std::string m_crop_notice;        // the notice shown now, or empty
+    int64_t m_crop_notice_until_ns = 0;
+    int m_crop_noticed_columns = 0;   // the terminal size last told about
+    int m_crop_noticed_rows = 0;
 
     // The user's screen as the machine showed it at start: the program has taken the screen
     // over once any of it changes.

@@ -87,6 +87,23 @@ std::vector<PictureScaler::Tap> PictureScaler::axis_taps(int src, int dest, Scal
             taps[static_cast<size_t>(x)].index = static_cast<int>((2 * x + 1) * s / (2 * d));
         return taps;
     }
+    if (mode == ScaleMode::sharp) {
+        for (int64_t x = 0; x < d; ++x) {
+            // The pixel's span in source pixels, in units of 1 / d.
+            const int64_t begin = x * s, end = begin + s;
+            int64_t first = begin / d;
+            const int64_t edge = (first + 1) * d;
+            // Made smaller, a pixel may span more than two: the share past the first edge
+            // goes to the second.
+            int weight = end <= edge ? 0 : static_cast<int>(((end - edge) * WEIGHT_ONE + s / 2) / s);
+            if (weight >= WEIGHT_ONE) {
+                ++first;
+                weight = 0;
+            }
+            taps[static_cast<size_t>(x)] = Tap{static_cast<int>(first), weight};
+        }
+        return taps;
+    }
     const int64_t k = std::max<int64_t>(1, (d + s - 1) / s);
     const int64_t enlarged = s * k;
     for (int64_t x = 0; x < d; ++x) {
@@ -129,6 +146,7 @@ void PictureScaler::prepare(int src_w, int src_h, int dest_w, int dest_h, ScaleM
     m_column_weights.resize(static_cast<size_t>(dest_w) * 4);
     for (size_t i = 0; i < m_column_weights.size(); ++i)
         m_column_weights[i] = static_cast<uint16_t>(m_columns[i / 4].weight);
+    m_columns_plain = std::all_of(m_columns.begin(), m_columns.end(), [](const Tap& t) { return t.weight == 0; });
 }
 
 const uint32_t* PictureScaler::scaled_row(int row, const uint8_t* indices, const uint32_t* colours)
@@ -148,7 +166,7 @@ const uint32_t* PictureScaler::scaled_row(int row, const uint8_t* indices, const
     const int src_w = m_src_w, dest_w = m_dest_w;
     const uint8_t* src = indices + static_cast<size_t>(row) * static_cast<size_t>(src_w);
     const Tap* columns = m_columns.data();
-    if (m_mode == ScaleMode::nearest) {
+    if (m_columns_plain) {
         for (int x = 0; x < dest_w; ++x)
             out[x] = colours[src[columns[x].index]];
         return out;

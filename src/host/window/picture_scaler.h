@@ -1,13 +1,15 @@
 // The display's picture scaled to the window on the CPU, for when SDL draws without a GPU and
-// its own stretching would cost most of a frame: whole pixels (nearest neighbour), or smooth,
-// the look of a whole-pixel enlargement filtered linearly to the last fraction.
+// its own stretching would cost most of a frame: whole pixels (nearest neighbour); sharp, each
+// emulated pixel as large as whole window pixels allow and only the window pixels it shares
+// with its neighbour blended; or smooth, the look of a whole-pixel enlargement filtered
+// linearly to the last fraction.
 #pragma once
 #include <cstdint>
 #include <vector>
 
 namespace host {
 
-enum class ScaleMode { nearest, smooth };
+enum class ScaleMode { nearest, sharp, smooth };
 
 class PictureScaler {
 public:
@@ -26,6 +28,9 @@ public:
     // The taps of one axis from `src` to `dest` pixels (both positive).
     // Nearest: destination pixel d shows source floor((d + 0.5) * src / dest), the sampling
     // point GPUs use, so that both renderers draw the same picture.
+    // Sharp: destination pixel d covers source [d * src / dest, (d + 1) * src / dest); one
+    // that lies within a source pixel shows it, one that straddles two shows both in the
+    // shares it covers. At a whole factor no pixel blends; otherwise one pixel a source edge.
     // Smooth: the source enlarged by k = ceil(dest / src) whole pixels (at least 1), then
     // sampled linearly at texel centres with the edges clamped, as OpenGL's GL_LINEAR does.
     static std::vector<Tap> axis_taps(int src, int dest, ScaleMode mode);
@@ -57,6 +62,8 @@ private:
     std::vector<uint32_t> m_source_colours;
     // Each column's weight once for each channel, as the vector code reads it.
     std::vector<uint16_t> m_column_weights;
+    // No column blends (sharp at a whole factor): rows are copied as nearest ones are.
+    bool m_columns_plain = true;
     int m_line_row[2] = {-1, -1};
     int m_next_line = 0;
 };

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
 #include "host/quiet_stderr.h"
 #include "host/sound_device.h"
+#include "host/wheel_keys.h"
 #include "host/window/display_info.h"
 #include "host/window/key_map.h"
 #include "pc/machine.h"
@@ -501,8 +503,20 @@ bool WindowHost::handle_event(pc::Machine& machine, const SDL_Event& event)
         machine.mouse().set_buttons(m_buttons);
         return true;
     }
+    case SDL_MOUSEWHEEL: return handle_wheel(machine, event.wheel);
     default: return false;
     }
+}
+
+bool WindowHost::handle_wheel(pc::Machine& machine, const SDL_MouseWheelEvent& wheel)
+{
+    // The program scrolls with the cursor keys: each step of the wheel is one Up or Down.
+    int steps = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.y : wheel.y;
+    const uint16_t key = steps > 0 ? WHEEL_UP_KEY : WHEEL_DOWN_KEY;
+    steps = std::min(std::abs(steps), MAX_WHEEL_STEPS);
+    for (int i = 0; i < steps; ++i)
+        queue_key(machine, key, false);
+    return steps > 0;
 }
 
 bool WindowHost::handle_key_down(pc::Machine& machine, const SDL_KeyboardEvent& key)
@@ -721,8 +735,7 @@ void WindowHost::scale_picture()
         m_picture_w = dest.w;
         m_picture_h = dest.h;
     }
-    m_scaler.prepare(m_frame.width, m_frame.height, dest.w, dest.h,
-                     m_options.scale > 0 ? ScaleMode::nearest : ScaleMode::smooth);
+    m_scaler.prepare(m_frame.width, m_frame.height, dest.w, dest.h, m_options.filter);
     uint32_t colours[256];
     frame_colours(m_frame, colours);
     void* pixels = nullptr;
@@ -773,10 +786,12 @@ void WindowHost::present()
             SDL_RenderCopy(m_renderer, m_picture, nullptr, &dest);
     } else if (m_texture && m_have_frame) {
         // Smooth scaling without blur: enlarge by whole pixels first, so every emulated pixel
-        // is the same size, then let the filter take the last fraction.
+        // is the same size, then let the filter take the last fraction. The graphics driver's
+        // linear filter has no shares by area, so sharp scaling is drawn this way too: the
+        // whole-pixel enlargement keeps its blending to the window pixels at an edge.
         const int kx = std::max(1, (dest.w + m_texture_w - 1) / m_texture_w);
         const int ky = std::max(1, (dest.h + m_texture_h - 1) / m_texture_h);
-        const bool smooth = m_options.scale == 0;
+        const bool smooth = m_options.filter != ScaleMode::nearest;
         if (smooth && (kx > 1 || ky > 1)) {
             const int pw = m_texture_w * kx, ph = m_texture_h * ky;
             if (!m_prescaled || m_prescaled_w != pw || m_prescaled_h != ph) {

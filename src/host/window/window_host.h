@@ -23,9 +23,10 @@
 namespace host {
 
 struct WindowOptions {
-    // 0: the default 960 x 720 window drawn smoothly; N: an N x (640 x 480) window drawn with
-    // whole pixels (nearest neighbour).
+    // 0: the default 960 x 720 window; N: an N x (640 x 480) window.
     int scale = 0;
+    // How the picture is scaled to the window (see ScaleMode).
+    ScaleMode filter = ScaleMode::sharp;
     bool fullscreen = false;
     bool audio = true;
     // The title bar says so when the program runs in modern mode.
@@ -110,6 +111,7 @@ private:
     bool pump_events(pc::Machine& machine);
     bool handle_event(pc::Machine& machine, const SDL_Event& event);
     bool handle_key_down(pc::Machine& machine, const SDL_KeyboardEvent& key);
+    bool handle_wheel(pc::Machine& machine, const SDL_MouseWheelEvent& wheel);
     bool handle_text(pc::Machine& machine, const char* utf8);
     void note_input(pc::Machine& machine);
     void queue_key(pc::Machine& machine, uint16_t entry, bool repeat);

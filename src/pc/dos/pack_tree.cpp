@@ -215,6 +215,12 @@ std::shared_ptr<PackTree> PackTree::nested(int member, UnpackError& error)
     return tree;
 }
 
+bool is_pack_file(const std::string& host_path)
+{
+    PackCache cache;
+    return cache.open(host_path) != nullptr;
+}
+
 std::shared_ptr<PackTree> PackCache::open(const std::string& host_path)
 {
     struct stat st {};

@@ -35,6 +35,9 @@ struct PackFolder {
 // Whether a long name ends in ".zip", in any letter case: the members shown as packs.
 bool has_pack_extension(std::string_view name);
 
+// Whether the host file `host_path` is a ZIP pack DOS can enter.
+bool is_pack_file(const std::string& host_path);
+
 class PackTree {
 public:
     // The tree of the pack in `source`; nullptr when it holds no pack. `date` and `time` are

@@ -255,3 +255,86 @@ TEST(PictureScaler, SmoothMatchesAWholePixelEnlargementFilteredLinearly)
 }
 
 }  // namespace
+
+// Sharp scaling the slow way, for one axis: the share of destination pixel `d` that lies past
+// the first source edge it spans (0 when it lies within one source pixel), and that pixel.
+struct Share {
+    int first;
+    double past_edge;
+};
+Share area_share(int src, int dest, int d)
+{
+    const double begin = static_cast<double>(d) * src / dest, end = static_cast<double>(d + 1) * src / dest;
+    const int first = static_cast<int>(std::floor(begin));
+    return {first, end <= first + 1 ? 0.0 : (end - (first + 1)) / (end - begin)};
+}
+
+TEST(PictureScaler, SharpShowsOnlyTheSourceColoursAtAWholeFactor)
+{
+    const struct {
+        Size src, dest;
+    } cases[] = {
+        {{640, 480}, {1280, 960}},
+        {{320, 200}, {960, 600}},
+        {{720, 400}, {1440, 1200}},  // twice across, three times down
+        {{640, 480}, {640, 480}},
+    };
+    PictureScaler scaler;
+    for (const auto& c : cases) {
+        const Picture p = random_picture(c.src.w, c.src.h, 6);
+        const Scaled out = scale(scaler, p, c.dest, ScaleMode::sharp);
+        const int kx = c.dest.w / c.src.w, ky = c.dest.h / c.src.h;
+        int wrong = 0;
+        for (int y = 0; y < c.dest.h; ++y)
+            for (int x = 0; x < c.dest.w; ++x)
+                wrong += out.at(x, y) != p.at(x / kx, y / ky);
+        EXPECT_EQ(wrong, 0) << c.src.w << "x" << c.src.h << " -> " << c.dest.w << "x" << c.dest.h;
+        EXPECT_TRUE(out.gaps_untouched());
+    }
+}
+
+TEST(PictureScaler, SharpBlendsOnlyThePixelsOnASourceEdgeByTheirShares)
+{
+    const struct {
+        Size src, dest;
+    } cases[] = {
+        {{720, 400}, {960, 720}},   // the text mode in the default window
+        {{320, 200}, {960, 720}},   // three times across, 3.6 down
+        {{640, 480}, {1000, 750}},
+        {{720, 400}, {640, 480}},   // --scale=1: narrower than the mode
+        {{1024, 768}, {960, 720}},
+    };
+    PictureScaler scaler;
+    for (const auto& c : cases) {
+        const Picture p = random_picture(c.src.w, c.src.h, 7);
+        const Scaled out = scale(scaler, p, c.dest, ScaleMode::sharp);
+        int impure = 0, off = 0, pure_pixels = 0;
+        for (int y = 0; y < c.dest.h; ++y) {
+            const Share row = area_share(c.src.h, c.dest.h, y);
+            for (int x = 0; x < c.dest.w; ++x) {
+                const Share column = area_share(c.src.w, c.dest.w, x);
+                if (row.past_edge == 0 && column.past_edge == 0) {
+                    ++pure_pixels;
+                    impure += out.at(x, y) != p.at(column.first, row.first);
+                    continue;
+                }
+                const int x1 = std::min(column.first + 1, c.src.w - 1), y1 = std::min(row.first + 1, c.src.h - 1);
+                const double a = column.past_edge, b = row.past_edge;
+                for (int ch = 0; ch < 3; ++ch) {
+                    const double want = (1 - a) * (1 - b) * channel(p.at(column.first, row.first), ch) +
+                                        a * (1 - b) * channel(p.at(x1, row.first), ch) +
+                                        (1 - a) * b * channel(p.at(column.first, y1), ch) +
+                                        a * b * channel(p.at(x1, y1), ch);
+                    off += std::abs(channel(out.at(x, y), ch) - want) > 2.0;
+                }
+            }
+        }
+        const std::string what = std::to_string(c.src.w) + "x" + std::to_string(c.src.h) + " -> " +
+                                 std::to_string(c.dest.w) + "x" + std::to_string(c.dest.h);
+        if (c.dest.w >= c.src.w && c.dest.h >= c.src.h)
+            EXPECT_GT(pure_pixels, 0) << what;  // made smaller, every pixel spans an edge
+        EXPECT_EQ(impure, 0) << what << ": a pixel within one source pixel shows it unblended";
+        EXPECT_EQ(off, 0) << what << ": a pixel on an edge shows its neighbours by their shares";
+        EXPECT_TRUE(out.gaps_untouched());
+    }
+}

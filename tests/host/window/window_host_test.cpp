@@ -7,6 +7,7 @@
 #include <thread>
 #include <optional>
 
+#include "host/wheel_keys.h"
 #include "host/window/window_host.h"
 #include "pc/machine.h"
 #include "pc/video/vga.h"
@@ -178,6 +179,26 @@ TEST_F(WindowHostTest, TypematicRepeatsAreDroppedWhileTheProgramIsBusy)
     read_keys();
     wait_for_key();
     EXPECT_EQ(m_machine->keyboard().count(), 1);
+}
+
+TEST_F(WindowHostTest, WheelStepsAreUpAndDownKeys)
+{
+    open();
+    auto wheel = [](int y, uint32_t direction) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = y;
+        e.wheel.direction = direction;
+        SDL_PushEvent(&e);
+    };
+    wheel(1, SDL_MOUSEWHEEL_NORMAL);
+    wheel(-2, SDL_MOUSEWHEEL_NORMAL);
+    wheel(-1, SDL_MOUSEWHEEL_FLIPPED);  // natural scrolling: the same motion of the hand
+    wheel(50, SDL_MOUSEWHEEL_NORMAL);   // a fling: a few steps, not fifty
+    wait_for_key();
+    std::vector<uint16_t> want = {0x4800, 0x5000, 0x5000, 0x4800};
+    want.insert(want.end(), host::MAX_WHEEL_STEPS, 0x4800);
+    EXPECT_EQ(read_keys(), want);
 }
 
 TEST_F(WindowHostTest, PointerMotionIsEightUnitsACell)

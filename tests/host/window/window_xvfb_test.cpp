@@ -26,12 +26,14 @@ using qmtest::read_text;
 
 // The mode's own pixels as the window shows them: the 4:3 picture area, black around it.
 // Whole-pixel scaling takes the source pixel under each window pixel's centre; smooth scaling
-// enlarges by whole factors first and filters the rest linearly, texel centres at +0.5.
-Picture scale_like_window(const Picture& mode, int window_w, int window_h, bool smooth)
+// enlarges by whole factors first and filters the rest linearly, texel centres at +0.5; sharp
+// scaling gives a window pixel that spans a source edge each source pixel by its share.
+Picture scale_like_window(const Picture& mode, int window_w, int window_h, host::ScaleMode filter)
 {
     const SDL_Rect r = host::WindowHost::picture_rect(window_w, window_h);
     Picture out{window_w, window_h,
                 std::vector<uint32_t>(static_cast<size_t>(window_w) * window_h, 0)};
+    const bool smooth = filter == host::ScaleMode::smooth;
     const int kx = smooth ? std::max(1, (r.w + mode.width - 1) / mode.width) : 1;
     const int ky = smooth ? std::max(1, (r.h + mode.height - 1) / mode.height) : 1;
     auto texel = [&](int u, int v) {  // a pixel of the whole-factor enlargement, edges clamped
@@ -39,18 +41,32 @@ Picture scale_like_window(const Picture& mode, int window_w, int window_h, bool 
         v = std::clamp(v, 0, mode.height * ky - 1);
         return mode.at(u / kx, v / ky);
     };
+    // Sharp: the first source pixel a window pixel spans and the share past its edge.
+    auto share = [](int d, int src, int dest, int& first) {
+        const double begin = static_cast<double>(d) * src / dest, end = static_cast<double>(d + 1) * src / dest;
+        first = static_cast<int>(std::floor(begin));
+        return end <= first + 1 ? 0.0 : (end - (first + 1)) / (end - begin);
+    };
     for (int y = 0; y < r.h; ++y)
         for (int x = 0; x < r.w; ++x) {
             const double u = (x + 0.5) * mode.width * kx / r.w;
             const double v = (y + 0.5) * mode.height * ky / r.h;
             uint32_t pixel = 0;
-            if (!smooth) {
+            if (filter == host::ScaleMode::nearest) {
                 pixel = mode.at(static_cast<int>(u), static_cast<int>(v));
             } else {
-                const double fu = u - 0.5, fv = v - 0.5;
-                const int u0 = static_cast<int>(std::floor(fu)),
-                          v0 = static_cast<int>(std::floor(fv));
-                const double a = fu - u0, b = fv - v0;
+                int u0 = 0, v0 = 0;
+                double a = 0, b = 0;
+                if (smooth) {
+                    const double fu = u - 0.5, fv = v - 0.5;
+                    u0 = static_cast<int>(std::floor(fu));
+                    v0 = static_cast<int>(std::floor(fv));
+                    a = fu - u0;
+                    b = fv - v0;
+                } else {
+                    a = share(x, mode.width, r.w, u0);
+                    b = share(y, mode.height, r.h, v0);
+                }
                 for (int shift = 0; shift <= 16; shift += 8) {
                     auto c = [&](int du, int dv) {
                         return (texel(u0 + du, v0 + dv) >> shift) & 0xff;
@@ -85,8 +101,8 @@ int count_differences(const Picture& a, const Picture& b, int tolerance)
 
 struct ScalingCase {
     const char* name;
-    std::vector<std::string> words;  // the window's size words
-    bool smooth;
+    std::vector<std::string> words;  // the window's size and filter words
+    host::ScaleMode filter;          // the picture to expect
     // The smooth picture comes through the graphics driver's own linear filter, whose
     // arithmetic may round a level or two differently from ours.
     int tolerance;
@@ -159,7 +175,7 @@ TEST_P(WindowOnXvfb, ShowsWhatHeadlessSnapsTakesKeysAndEndsOnCloseRequest)
         return qmtest::wait_until(
             [&] {
                 shown = x.capture(window);
-                expected = scale_like_window(mode, shown.width, shown.height, c.smooth);
+                expected = scale_like_window(mode, shown.width, shown.height, c.filter);
                 return count_differences(shown, expected, c.tolerance) == 0;
             },
             30);
@@ -177,14 +193,18 @@ TEST_P(WindowOnXvfb, ShowsWhatHeadlessSnapsTakesKeysAndEndsOnCloseRequest)
 }
 
 // Xvfb has no graphics processor, so the window picks SDL's software renderer and scales on
-// its own; OpenGL (a software rasterizer here) is asked for by name.
+// its own; OpenGL (a software rasterizer here) is asked for by name. Through OpenGL the sharp
+// picture is the whole-pixel enlargement filtered linearly, as the smooth one is.
+using host::ScaleMode;
 INSTANTIATE_TEST_SUITE_P(
     Scalings, WindowOnXvfb,
     ::testing::Values(
-        ScalingCase{"WholePixels", {"--scale=2"}, false, 0, {}},
-        ScalingCase{"Smooth", {}, true, 3, {}},
-        ScalingCase{"WholePixelsInOpenGL", {"--scale=2"}, false, 0, {"SDL_RENDER_DRIVER=opengl"}},
-        ScalingCase{"SmoothInOpenGL", {}, true, 3, {"SDL_RENDER_DRIVER=opengl"}}),
+        ScalingCase{"WholePixels", {"--scale=2", "--filter=nearest"}, ScaleMode::nearest, 0, {}},
+        ScalingCase{"Sharp", {}, ScaleMode::sharp, 2, {}},
+        ScalingCase{"Smooth", {"--filter=smooth"}, ScaleMode::smooth, 3, {}},
+        ScalingCase{"WholePixelsInOpenGL", {"--scale=2", "--filter=nearest"}, ScaleMode::nearest, 0,
+                    {"SDL_RENDER_DRIVER=opengl"}},
+        ScalingCase{"SharpInOpenGL", {}, ScaleMode::smooth, 3, {"SDL_RENDER_DRIVER=opengl"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
