@@ -186,6 +186,7 @@ void Machine::advance_to(int64_t t_ns)
             m_next_retrace_ns = m_frame_epoch_ns + scale_floor(static_cast<int64_t>(m_frames_since_epoch),
                                                                NS_PER_SECOND, m_vga.refresh_hz);
             m_present_pending = true;
+            m_input_wait.note_retrace(m_vga);
         } else if (next == present_ns) {
             m_present_pending = false;
             m_host.frame(*this);
@@ -239,7 +240,19 @@ void Machine::idle(int64_t until_ns, WaitReason reason)
 
 void Machine::idle_for_input()
 {
+    struct Waiting {
+        InputWait& wait;
+        explicit Waiting(InputWait& w) : wait(w) { wait.begin_wait(); }
+        ~Waiting() { wait.end_wait(); }
+    } waiting(m_input_wait);
     idle(m_next_retrace_ns, WaitReason::input);
+}
+
+bool Machine::poll_keyboard()
+{
+    const bool found = !m_keyboard.empty();
+    m_input_wait.note_poll(found);
+    return found;
 }
 
 void Machine::delay_ms(int ms)

@@ -15,6 +15,7 @@
 #include "pc/profile.h"
 #include "pc/regs.h"
 #include "pc/dos/dos.h"
+#include "pc/input/input_wait.h"
 #include "pc/input/keyboard_buffer.h"
 #include "pc/input/mouse_driver.h"
 #include "pc/runtime/runtime.h"
@@ -74,8 +75,17 @@ public:
     // The program waits: the host may sleep until `until_ns`; the clock moves to where it let
     // time pass to.
     void idle(int64_t until_ns, WaitReason reason);
-    // A poll of the keyboard found it empty: let one frame pass (or less, when input comes).
+    // A read or a poll of the keyboard found it empty: let one frame pass (or less, when input
+    // comes). The program waits for input meanwhile.
     void idle_for_input();
+    // The program's own look at the keyboard buffer (its head against its tail), which gives
+    // no time away: true when a key waits. Loops paced by the retrace poll this way.
+    bool poll_keyboard();
+    // True while the program waits for input with an empty keyboard buffer: in a keyboard
+    // read, in a poll that gives the frame away, or polling on its own for frames in which
+    // nothing it shows changed (pc/input/input_wait.h). Front ends ask it to tell a
+    // program at rest from one at work.
+    bool waiting_for_input() const { return m_input_wait.waiting(); }
     void delay_ms(int ms);
     int64_t next_retrace_ns() const { return m_next_retrace_ns; }
     int64_t retrace_end_ns() const;
@@ -105,6 +115,7 @@ private:
     VesaBios m_vesa_bios;
     BiosDataArea m_bda;
     KeyboardBuffer m_keyboard;
+    InputWait m_input_wait{m_keyboard};
     MouseDriver m_mouse;
     CpuProbe m_cpu;
     std::unique_ptr<Dos> m_dos;

@@ -1,7 +1,9 @@
 #include "rip/rip_view.h"
 
 #include <string>
+#include <vector>
 
+#include "console/escape_watch.h"
 #include "pc/graph/graph.h"
 #include "pc/machine.h"
 #include "rip/rip_interpreter.h"
@@ -17,18 +19,23 @@ constexpr int RIP_DRIVER = pc::grdriver::VGA;
 constexpr int RIP_MODE = pc::grdriver::VGA_HI;
 constexpr int MIN_ADAPTER = pc::grdriver::EGA;
 constexpr uint8_t TEXT_COLOUR = 15;
-constexpr size_t TEXT_BUFFER_BYTES = 128;
+// The file is read in blocks of this size; between blocks the viewer looks for Escape.
+constexpr size_t READ_BLOCK_BYTES = 8192;
 constexpr uint32_t MAX_ICON_BYTES = 0xffff;
 constexpr int EXIT_FATAL = 1;
 constexpr uint8_t CR = 13;
 constexpr uint8_t LF = 10;
 
 // The viewer's file as a sequential text stream: read one character at a time through a
-// 128-byte buffer; the end is reached when no data is left or the next character is Ctrl-Z.
-// Reading at the end yields Ctrl-Z. A failing read ends the program with a run-time error.
+// buffer; the end is reached when no data is left or the next character is Ctrl-Z. Reading at
+// the end yields Ctrl-Z. A failing read ends the program with a run-time error. Escape pressed
+// while the file is read ends it where it is.
 class RipTextFile {
 public:
-    explicit RipTextFile(pc::Machine& machine) : m_machine(machine) {}
+    RipTextFile(pc::Machine& machine, EscapeWatch& escape)
+        : m_machine(machine), m_escape(escape), m_buffer(READ_BLOCK_BYTES)
+    {
+    }
     ~RipTextFile() { close(); }
 
     void open(std::string_view name)
@@ -68,7 +75,7 @@ private:
     {
         if (m_pos < m_count)
             return true;
-        if (!m_open)
+        if (!m_open || m_escape.check())
             return false;
         m_pos = 0;
         m_count = 0;
@@ -79,9 +86,10 @@ private:
     }
 
     pc::Machine& m_machine;
+    EscapeWatch& m_escape;
     uint16_t m_handle = 0;
     bool m_open = false;
-    uint8_t m_buffer[TEXT_BUFFER_BYTES] = {};
+    std::vector<uint8_t> m_buffer;
     uint16_t m_pos = 0;
     uint16_t m_count = 0;
     bool m_lf_as_crlf = false;
@@ -227,7 +235,8 @@ void bios_text_out(Program& program, std::string_view text, uint8_t colour)
 void rip_view(Program& program, std::string_view name)
 {
     std::string file_name(name.substr(0, RIP_MAX_COMMAND));
-    RipTextFile file(program.machine);
+    EscapeWatch escape(program.machine);
+    RipTextFile file(program.machine, escape);
     RipReader reader;
     rip_open(program, file_name, file, reader);
     file.set_lf_as_crlf(program.machine.profile().modern && !text_has_cr(program.machine.dos(), file_name));
@@ -237,7 +246,8 @@ void rip_view(Program& program, std::string_view name)
         rip_feed_char(reader, sink, file.read_char());
     } while (!file.eof());
     file.close();
-    if (!reader.command.empty())
+    // A command cut short by Escape is not drawn: only what was read whole.
+    if (!reader.command.empty() && !escape.stopped())
         rip_execute(program.rip, program.graph, files, reader.command);
     wait_for_key(program);
     program.graph.CloseGraph();

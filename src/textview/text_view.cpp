@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "console/escape_watch.h"
 #include "pc/machine.h"
 #include "shell/program.h"
 #include "textview/text_display.h"
@@ -55,7 +56,7 @@ void crtc_write(pc::Machine& machine, uint8_t index, uint8_t value)
 // and nothing else, as on the PC.
 bool key_waiting(pc::Machine& machine)
 {
-    return !machine.keyboard().empty();
+    return machine.poll_keyboard();
 }
 
 uint8_t crtc_read(pc::Machine& machine, uint8_t index)
@@ -84,7 +85,12 @@ void render_into(Program& program, const std::string& full_name, const RenderTar
         program.ansi.max_row = 0;
         return;
     }
-    TextFile::Source source = [&dos, handle](std::span<uint8_t> buffer) -> size_t {
+    // Escape pressed while the file is still read and drawn ends it there: the view shows what
+    // is drawn so far.
+    EscapeWatch escape(program.machine);
+    TextFile::Source source = [&dos, &escape, handle](std::span<uint8_t> buffer) -> size_t {
+        if (escape.check())
+            return 0;
         uint16_t count = 0;
         const auto request = buffer.first(std::min<size_t>(buffer.size(), 0xffff));
         if (dos.read(handle, request, count) != pc::dos_error::NONE)

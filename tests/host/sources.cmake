@@ -3,6 +3,7 @@ target_sources(qm_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/colour_depth_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/command_line_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/headless_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/headless_waits_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/key_decoder_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/options_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/png_writer_test.cpp

@@ -27,13 +27,12 @@ void HeadlessHost::frame(pc::Machine& machine)
     }
 }
 
-int64_t HeadlessHost::idle(pc::Machine& machine, int64_t until_ns, pc::WaitReason reason)
+int64_t HeadlessHost::idle(pc::Machine& machine, int64_t until_ns, pc::WaitReason)
 {
     feed_keys(machine);
     if (m_block == Block::none)
         run_script(machine);
-    const bool starved = reason == pc::WaitReason::input && machine.keyboard().empty() &&
-                         m_pending_keys.empty();
+    const bool starved = machine.waiting_for_input() && m_pending_keys.empty();
     if (!starved) {
         m_waiting_since_ns = -1;
         return until_ns;

@@ -5,6 +5,8 @@
 //   type TEXT          the characters of TEXT
 //   wait N             let N frames pass
 //   idle               run until the program waits for input with an empty keyboard buffer
+//                      (Machine::waiting_for_input: a read, or polls under a still picture)
+//                      (Machine::waiting_for_input: a read, or polls under a still picture)
 //   mouse move DX DY | mouse down|up [left|right|middle]
 //   dump FILE | snap FILE
 #pragma once

@@ -1,5 +1,6 @@
 # Sources of this folder, added to qm_pc.
 target_sources(qm_pc PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/display_watch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/frame.cpp
     ${CMAKE_CURRENT_LIST_DIR}/linear8_renderer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mode13.cpp
