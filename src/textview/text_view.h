@@ -30,6 +30,9 @@ constexpr uint8_t STATUS_ATTR = 0x6f;
 constexpr std::string_view STATUS_TEMPLATE =
     "  QUENDALMORIX v1.4  [...................................................]    % ";
 static_assert(STATUS_TEMPLATE.size() == 80);
+// In 25 rows of 16 scan lines the split falls on line 384 of 400 with 192: the last text row
+// shows row 1.
+constexpr int STATUS_SPLIT_LINE = 192;
 
 // Turns the file's bytes into the text the emulator reads (the PCBoard and Avatar
 // translators); empty for a plain text or ANSI file.
