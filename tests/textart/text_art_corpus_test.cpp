@@ -147,6 +147,18 @@ std::vector<uint8_t> read_pcboard_simply(const std::vector<uint8_t>& file, int& 
     return cells;
 }
 
+// The decoded screen holds the simple reading's rows cell for cell; line ends past the last
+// character may reach further rows, and those stay empty.
+void expect_rows_as_read(const TextArtResult& r, const std::vector<uint8_t>& want, int rows)
+{
+    ASSERT_GE(r.screen.height, rows);
+    EXPECT_TRUE(std::all_of(r.screen.cells.begin() + rows * 160, r.screen.cells.end(), [](uint8_t b) { return b == 0; }));
+    for (int row = 0; row < rows; ++row)
+        ASSERT_TRUE(std::equal(want.begin() + row * 160, want.begin() + row * 160 + 160,
+                               r.screen.cells.begin() + row * 160))
+            << "row " << row;
+}
+
 TEST(TextArtCorpus, PcboardFilesShowTheColoursTheirCodesName)
 {
     int checked = 0;
@@ -162,13 +174,7 @@ TEST(TextArtCorpus, PcboardFilesShowTheColoursTheirCodesName)
         ASSERT_TRUE(r.ok());
         int rows = 0;
         auto want = read_pcboard_simply(file, rows);
-        // Line ends past the last character may reach further rows; those stay empty.
-        ASSERT_GE(r.screen.height, rows);
-        EXPECT_TRUE(std::all_of(r.screen.cells.begin() + rows * 160, r.screen.cells.end(), [](uint8_t b) { return b == 0; }));
-        for (int row = 0; row < rows; ++row)
-            ASSERT_TRUE(std::equal(want.begin() + row * 160, want.begin() + row * 160 + 160,
-                                   r.screen.cells.begin() + row * 160))
-                << "row " << row;
+        expect_rows_as_read(r, want, rows);
         ++checked;
     }
     if (checked == 0)
@@ -243,13 +249,7 @@ TEST(TextArtCorpus, AvatarFilesShowTheirRepeatsAndColours)
         ASSERT_TRUE(r.ok());
         int rows = 0;
         auto want = read_avatar_simply(file, rows);
-        // Line ends past the last character may reach further rows; those stay empty.
-        ASSERT_GE(r.screen.height, rows);
-        EXPECT_TRUE(std::all_of(r.screen.cells.begin() + rows * 160, r.screen.cells.end(), [](uint8_t b) { return b == 0; }));
-        for (int row = 0; row < rows; ++row)
-            ASSERT_TRUE(std::equal(want.begin() + row * 160, want.begin() + row * 160 + 160,
-                                   r.screen.cells.begin() + row * 160))
-                << "row " << row;
+        expect_rows_as_read(r, want, rows);
         ++checked;
     }
     if (checked == 0)
