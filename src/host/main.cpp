@@ -8,14 +8,13 @@
 #include <iostream>
 #include <sstream>
 
+#include "host/front_module.h"
 #include "host/headless/audio_recorder.h"
 #include "host/headless/headless_host.h"
 #include "host/options.h"
 #include "host/render/run_render.h"
 #include "host/run_program.h"
 #include "host/start_path.h"
-#include "host/window/window_host.h"
-#include "host/terminal/run_terminal.h"
 #include "pc/dos/pack_tree.h"
 #include "pc/machine.h"
 #include "shell/program.h"
@@ -75,52 +74,6 @@ int run_headless(const host::Options& options, const std::string& start_dir)
     return code;
 }
 
-// Runs the program in a window. Returns -1 without running it when no window can be opened
-// and `fallback` allows another front end to take over; `why` then says what went wrong.
-int run_window(const host::Options& options, const std::string& start_dir, bool fallback,
-               std::string& why)
-{
-    if (!options.audio.empty() && options.audio != "on" && options.audio != "off")
-        return fail("--audio=" + options.audio + " works with --front=headless only; "
-                    "the window takes on or off");
-    host::WindowOptions window_options;
-    window_options.scale = options.scale;
-    window_options.filter = options.filter == "smooth"    ? host::ScaleMode::smooth
-                            : options.filter == "nearest" ? host::ScaleMode::nearest
-                                                          : host::ScaleMode::sharp;
-    window_options.fullscreen = options.fullscreen;
-    window_options.audio = options.audio != "off";
-    window_options.modern = options.profile.modern;
-    host::WindowHost front(
-        window_options,
-        [](std::string_view s) {
-            std::fwrite(s.data(), 1, s.size(), stdout);
-            std::fflush(stdout);
-        },
-        [](std::string_view s) { std::fwrite(s.data(), 1, s.size(), stderr); });
-    why = front.open();
-    if (!why.empty())
-        return fallback ? -1 : fail(why);
-    int code = 0;
-    {
-        pc::Machine machine(options.profile, front, "/", start_dir);
-        machine.runtime().set_command_line(options.program_params);
-        if (front.has_audio_device()) {
-            pc::SoundMixer& mixer = machine.sound().attach_output(
-                host::WindowHost::AUDIO_RATE_HZ, pc::SoundMixer::Clock::free_running, machine.now_ns());
-            front.set_audio_source(
-                [&mixer](int16_t* out, int frames) { mixer.render(out, static_cast<size_t>(frames)); },
-                [&machine] { return machine.sound().music_started() || machine.sound().speaker().sounding(); });
-        }
-        qm::Program program(machine);
-        host::open_at_start(program, options.start_file);
-        code = host::run_program(machine, program);
-        front.close();
-    }
-    std::fflush(stdout);
-    return code;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -160,20 +113,17 @@ int main(int argc, char** argv)
     if (ec || !(std::filesystem::is_directory(dir) || pc::is_pack_file(dir.string())))
         return fail("cannot open the directory " + options.dir);
 
-    std::string front = choose_front(options);
+    const std::string front = choose_front(options);
     if (front == "headless")
         return run_headless(options, dir.string());
-    if (front == "window") {
-        // The automatic choice falls back to the terminal when the display will not open.
-        const bool automatic = options.front.empty();
+    if (front == "window" || front == "terminal") {
         std::string why;
-        int code = run_window(options, dir.string(), automatic && isatty(STDOUT_FILENO), why);
-        if (code >= 0)
-            return code;
-        front = "terminal";
+        const host::RunInteractive run_interactive = host::load_front_module(why);
+        if (!run_interactive)
+            return fail(why);
+        // The automatic choice falls back to the terminal when the display will not open.
+        return run_interactive(options, dir.string(), front, options.front.empty());
     }
-    if (front == "terminal")
-        return host::run_terminal(options, dir.string());
     if (front.empty())
         return fail("no display and no terminal: use --front=headless");
     return fail("the " + front + " front end is not available in this build; use --front=headless");

@@ -1,5 +1,5 @@
-# Sources of this folder, added to qm_host.
-target_sources(qm_host PRIVATE
+# Sources of this folder, added to qm_front (the front-end module).
+target_sources(qm_front PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/colour_depth.cpp
     ${CMAKE_CURRENT_LIST_DIR}/key_decoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/run_terminal.cpp
