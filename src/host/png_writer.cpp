@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -23,10 +24,29 @@ void append_bytes(png_structp png, png_bytep data, png_size_t length)
 
 void no_flush(png_structp) {}
 
-// The highest DAC index the frame uses; the palette needs the entries up to it.
-uint8_t highest_index(const pc::Frame& frame, size_t count)
+size_t pixel_count(const pc::Frame& frame)
 {
-    return count == 0 ? 0 : *std::max_element(frame.pixels.begin(), frame.pixels.begin() + static_cast<ptrdiff_t>(count));
+    return std::min(frame.pixels.size(),
+                    static_cast<size_t>(std::max(frame.width, 0)) * static_cast<size_t>(std::max(frame.height, 0)));
+}
+
+// The highest DAC index among the frame's pixels; the palette needs the entries up to it.
+// Thirty-two running maxima side by side, which the compiler keeps in one vector register:
+// a byte at a time this scan cost as much as deflating a text screen.
+uint8_t highest_index(const pc::Frame& frame)
+{
+    constexpr size_t LANES = 32;
+    const uint8_t* p = frame.pixels.data();
+    const size_t count = pixel_count(frame);
+    std::array<uint8_t, LANES> lanes{};
+    size_t i = 0;
+    for (; i + LANES <= count; i += LANES)
+        for (size_t k = 0; k < LANES; ++k)
+            lanes[k] = std::max(lanes[k], p[i + k]);
+    uint8_t highest = *std::max_element(lanes.begin(), lanes.end());
+    for (; i < count; ++i)
+        highest = std::max(highest, p[i]);
+    return highest;
 }
 
 // The 16-colour modes (text, 12h) reach the DAC through the attribute controller's palette,
@@ -35,23 +55,14 @@ constexpr int SIXTEEN_COLOUR_ENTRIES = 64;
 constexpr int TEXT_LEVEL = 3;
 constexpr int PICTURE_LEVEL = 1;
 
-}  // namespace
-
-PngSettings png_settings_for(const pc::Frame& frame)
+PngSettings settings_for_highest(uint8_t highest)
 {
-    const size_t count = std::min(frame.pixels.size(), static_cast<size_t>(std::max(frame.width, 0)) *
-                                                           static_cast<size_t>(std::max(frame.height, 0)));
-    if (highest_index(frame, count) < SIXTEEN_COLOUR_ENTRIES)
+    if (highest < SIXTEEN_COLOUR_ENTRIES)
         return {TEXT_LEVEL, Z_DEFAULT_STRATEGY, PNG_FILTER_NONE};
     return {PICTURE_LEVEL, Z_RLE, PNG_FILTER_NONE};
 }
 
-std::vector<uint8_t> encode_png(const pc::Frame& frame)
-{
-    return encode_png(frame, png_settings_for(frame));
-}
-
-std::vector<uint8_t> encode_png(const pc::Frame& frame, const PngSettings& settings)
+std::vector<uint8_t> encode_with(const pc::Frame& frame, const PngSettings& settings, uint8_t highest)
 {
     std::vector<uint8_t> out;
     const size_t count = static_cast<size_t>(std::max(frame.width, 0)) * static_cast<size_t>(std::max(frame.height, 0));
@@ -75,7 +86,6 @@ std::vector<uint8_t> encode_png(const pc::Frame& frame, const PngSettings& setti
                  PNG_FILTER_TYPE_DEFAULT);
     // The palette holds the entries up to the highest index the frame uses: a text screen
     // needs 16 of the 256, and a shorter palette is a smaller file with the same pixels.
-    const uint8_t highest = highest_index(frame, count);
     png_color palette[256];
     for (int i = 0; i <= highest; ++i) {
         palette[i].red = pc::Frame::expand6(frame.dac[static_cast<size_t>(i) * 3]);
@@ -92,6 +102,24 @@ std::vector<uint8_t> encode_png(const pc::Frame& frame, const PngSettings& setti
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;
+}
+
+}  // namespace
+
+PngSettings png_settings_for(const pc::Frame& frame)
+{
+    return settings_for_highest(highest_index(frame));
+}
+
+std::vector<uint8_t> encode_png(const pc::Frame& frame)
+{
+    const uint8_t highest = highest_index(frame);
+    return encode_with(frame, settings_for_highest(highest), highest);
+}
+
+std::vector<uint8_t> encode_png(const pc::Frame& frame, const PngSettings& settings)
+{
+    return encode_with(frame, settings, highest_index(frame));
 }
 
 bool write_file_atomically(const std::string& path, const std::vector<uint8_t>& bytes)

@@ -3,10 +3,11 @@
 
 #include <algorithm>
 
+#include "textview/ansi_pen.h"
+
 namespace qm {
 namespace {
 
-constexpr uint8_t ESC = 27;
 constexpr uint8_t BEL = 7;
 constexpr uint8_t BS = 8;
 constexpr uint8_t TAB = 9;
@@ -43,17 +44,6 @@ void follow_max_row(AnsiState& s)
 {
     if (s.row > s.max_row)
         s.max_row = s.row;
-}
-
-// A visible character: the most common byte by far, so it skips the control dispatch.
-inline void put_visible(AnsiState& s, uint8_t ch)
-{
-    put_cell(s, s.column, s.row, ch);
-    if (++s.column == ANSI_COLUMNS + 1) {
-        s.column = 1;
-        ++s.row;
-    }
-    follow_max_row(s);
 }
 
 void end_sequence(AnsiState& s)
@@ -190,12 +180,9 @@ void ansi_set_cursor(AnsiState& state, uint8_t column, uint8_t row)
 
 void ansi_write(AnsiState& state, std::span<const uint8_t> text)
 {
-    for (uint8_t b : text) {
-        if (state.parse_state == ANSI_GROUND && b > CR && b != ESC)
-            put_visible(state, b);
-        else
-            ansi_feed(state, b);
-    }
+    AnsiPen pen(state);
+    for (uint8_t b : text)
+        pen.feed(b);
 }
 
 void ansi_write(AnsiState& state, std::string_view text)
@@ -205,34 +192,20 @@ void ansi_write(AnsiState& state, std::string_view text)
 
 void ansi_feed(AnsiState& state, uint8_t b)
 {
-    switch (state.parse_state) {
-    case ANSI_GROUND:
-        if (b == ESC)
-            state.parse_state = ANSI_AFTER_ESC;
-        else if (b == TAB)
+    AnsiPen(state).feed(b);
+}
+
+void ansi_feed_rare(AnsiState& state, uint8_t b)
+{
+    if (state.parse_state == ANSI_GROUND) {
+        if (b == TAB)
             tab(state);
         else
             ansi_put_char(state, b);
         return;
-    case ANSI_AFTER_ESC:
-        if (b == '[') {
-            state.parse_state = ANSI_IN_SEQUENCE;
-            state.params_length = 0;
-            state.params_head = 0;
-        } else {
-            state.parse_state = ANSI_GROUND;
-        }
-        return;
-    default:
-        if ((b >= '0' && b <= '9') || b == ';') {
-            if (state.params_length < ANSI_MAX_PARAMS)
-                state.params_text[state.params_length++] = static_cast<char>(b);
-        } else if (b != '?') {
-            run_command(state, b);
-            end_sequence(state);
-        }
-        return;
     }
+    run_command(state, b);
+    end_sequence(state);
 }
 
 void ansi_put_char(AnsiState& state, uint8_t b)
@@ -271,7 +244,7 @@ void ansi_put_char(AnsiState& state, uint8_t b)
         s.column = 1;
         break;
     default:
-        put_visible(s, b);
+        ansi_paint(s.screen, s.attribute, s.column, s.row, s.max_row, b);
         return;
     }
     follow_max_row(s);

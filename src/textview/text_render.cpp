@@ -5,11 +5,13 @@
 #include <array>
 #include <cstring>
 
+#include "textview/ansi_pen.h"
 #include "textview/text_file.h"
 #include "textview/text_view.h"
 
 namespace qm {
 namespace {
+constexpr uint8_t LF = 10;
 constexpr uint8_t FORM_FEED = 12;
 constexpr uint8_t CR = 13;
 constexpr uint8_t CTRL_Z = 26;
@@ -85,11 +87,140 @@ size_t read_text_chunk(TextFile& file, std::span<uint8_t, TEXT_VIEW_CHUNK_BYTES>
     }
 }
 
+namespace {
+
+// Where the reader stands between two bytes.
+enum class ReaderAt : uint8_t {
+    chunk_start,  // the next byte starts a chunk, whatever it is
+    in_chunk,     // a CR or Ctrl-Z next ends the chunk before itself
+    chunk_end,    // a chunk has just ended after a blank or an "m"; a CR next is its line end
+    line_end,     // a line end's CR was just taken; an LF right after it goes with it
+};
+
+// The reader's place between two calls of read_and_paint.
+struct ReaderPlace {
+    ReaderAt at = ReaderAt::chunk_start;
+    size_t kept = 0;  // bytes of the current chunk fed to the emulator (at most 255)
+    bool done = false;
+};
+
+// The reader above with the emulator behind it, over `p[i, n)` of the file's buffer: the same
+// chunks and line ends, each byte fed as soon as the reader takes it, the chunk ends found
+// inline. It calls nothing, so the emulator's cursor (the pen) and the reader's place stay in
+// registers. Returns where it stopped: at `n`, at the end (place.done), or past a byte that
+// the emulator takes the slow way, left in `rare` for the caller (-1 when none).
+[[gnu::noinline]] size_t read_and_paint(AnsiState& ansi, ReaderPlace& place, const uint8_t* p, size_t i, size_t n,
+                                        int max_rows, int& rare)
+{
+    AnsiPen pen(ansi);
+    ReaderAt at = place.at;
+    size_t kept = place.kept;
+    rare = -1;
+    while (i < n) {
+        const uint8_t b = p[i];
+        const uint8_t here = BYTE_CLASS[b];
+        if (here == 0 && at <= ReaderAt::in_chunk) [[likely]] {
+            at = ReaderAt::in_chunk;
+            ++i;
+            if (kept < TEXT_VIEW_CHUNK_BYTES) {
+                ++kept;
+                if (!pen.feed_common(b)) {
+                    rare = b;
+                    break;
+                }
+            }
+            continue;
+        }
+        switch (at) {
+        case ReaderAt::line_end:
+            if (b == LF)
+                ++i;
+            at = ReaderAt::chunk_start;
+            continue;
+        case ReaderAt::chunk_end:
+            if (b == CR)
+                break;  // the line end, below
+            if (pen.max_row() >= max_rows) {
+                place.done = true;
+                return i;
+            }
+            at = ReaderAt::chunk_start;
+            continue;
+        case ReaderAt::in_chunk:
+            if (b == CR)
+                break;
+            [[fallthrough]];
+        case ReaderAt::chunk_start:
+            if (b == CTRL_Z) {
+                place.done = true;
+                return i;
+            }
+            ++i;
+            at = (here & ENDS_AFTER) ? ReaderAt::chunk_end : ReaderAt::in_chunk;
+            if (!(here & DROPPED) && kept < TEXT_VIEW_CHUNK_BYTES) {
+                ++kept;
+                if (!pen.feed_common(b))
+                    rare = b;
+            }
+            if (at == ReaderAt::chunk_end)
+                kept = 0;
+            if (rare >= 0)
+                break;
+            continue;
+        }
+        if (rare >= 0)
+            break;
+        // A CR that ends a chunk: the line end moves the emulator to the next row's start.
+        ++i;
+        pen.next_line();
+        if (pen.max_row() >= max_rows) {
+            place.done = true;
+            return i;
+        }
+        at = ReaderAt::line_end;
+        kept = 0;
+    }
+    place.at = at;
+    place.kept = kept;
+    return i;
+}
+
+// The whole file through read_and_paint, a buffer at a time, for a file read as it is (no
+// made-up CRs).
+void render_buffered(AnsiState& ansi, TextFile& file, int max_rows)
+{
+    if (ansi.max_row >= max_rows)
+        return;
+    ReaderPlace place;
+    for (;;) {
+        const std::span<const uint8_t> bytes = file.buffered();
+        const size_t n = bytes.size();
+        if (n == 0)
+            return;
+        size_t i = 0;
+        while (i < n) {
+            int rare = -1;
+            i = read_and_paint(ansi, place, bytes.data(), i, n, max_rows, rare);
+            if (place.done)
+                return;
+            if (rare >= 0)
+                ansi_feed_rare(ansi, static_cast<uint8_t>(rare));
+        }
+        file.take(n);
+    }
+}
+
+}  // namespace
+
 void render_text_file(AnsiState& ansi, TextFile& file, int max_rows)
 {
     ansi.attribute = 0x07;
     ansi.max_row = 0;
     ansi_set_cursor(ansi, 1, 1);
+    if (!file.lf_as_crlf()) {
+        render_buffered(ansi, file, max_rows);
+        return;
+    }
     std::array<uint8_t, TEXT_VIEW_CHUNK_BYTES> chunk;
     while (!file.eof() && ansi.max_row < max_rows) {
         const size_t length = read_text_chunk(file, chunk);

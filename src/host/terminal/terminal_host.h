@@ -109,7 +109,7 @@ private:
     bool m_snapshot_valid = false;
     std::array<int, 5> m_snapshot_shape{};
     std::array<uint8_t, pc::TEXT_MEMORY_BYTES> m_snapshot_text{};
-    std::vector<uint8_t> m_snapshot_memory;
+    util::ZeroedBytes m_snapshot_memory;
     std::array<uint8_t, 8> m_snapshot_sequencer{};
     std::array<uint8_t, 9> m_snapshot_graphics{};
     std::array<uint8_t, 768> m_snapshot_dac{};

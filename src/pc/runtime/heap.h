@@ -5,6 +5,8 @@
 #include <map>
 #include <vector>
 
+#include "util/zeroed_bytes.h"
+
 namespace pc {
 
 class Heap {
@@ -22,7 +24,7 @@ public:
     uint32_t mem_avail() const;
 
 private:
-    std::vector<uint8_t> m_arena;
+    util::ZeroedBytes m_arena;  // zero until written, its pages untouched till then
     std::map<uint32_t, uint32_t> m_free;  // offset -> size, adjacent blocks merged
 };
 

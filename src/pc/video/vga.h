@@ -20,6 +20,7 @@
 #include "pc/video/vga_crtc.h"
 #include "pc/video/vga_dac.h"
 #include "pc/video/frame.h"
+#include "util/zeroed_bytes.h"
 
 namespace pc {
 
@@ -57,7 +58,8 @@ struct Vga {
     // draws glyphs from. The BIOS loads its 8 x 16 font into map 0 at every text mode set.
     std::array<uint8_t, PLANE2_BYTES> plane2{};
     // The graphics memory: linear for the 256-colour modes, four 64 KB planes for 12h.
-    std::vector<uint8_t> graphics_memory = std::vector<uint8_t>(GRAPHICS_MEMORY_BYTES);
+    // Zero until written, without touching its pages (a text screen never does).
+    util::ZeroedBytes graphics_memory = util::ZeroedBytes(GRAPHICS_MEMORY_BYTES);
 
     DisplayKind kind = DisplayKind::text;
     int width_px = 720;
