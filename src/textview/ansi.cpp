@@ -19,15 +19,9 @@ constexpr uint8_t BLANK = 32;
 
 // Attribute bits: -bbb---- background, x------- blink, ----ifff intensity and foreground.
 constexpr uint8_t ATTR_KEEP_BUT_BACKGROUND = 0x8f;
-constexpr uint8_t ATTR_NORMAL = 0x07;
-constexpr uint8_t ATTR_INTENSITY = 0x08;
-constexpr uint8_t ATTR_BLINK = 0x80;
 
 constexpr int16_t PARAM_MAX = 32767;
 
-// ANSI colour numbers (black red green yellow blue magenta cyan white) in the PC's bit order
-// (blue green red).
-constexpr std::array<uint8_t, 8> ANSI_TO_PC_COLOUR = {0, 4, 2, 6, 1, 5, 3, 7};
 
 void put_cell(AnsiState& s, int column, int row, uint8_t ch)
 {
@@ -64,23 +58,6 @@ void tab(AnsiState& s)
     }
 }
 
-// A count of 0 (or none) moves by one, as terminals do.
-int move_count(AnsiState& s)
-{
-    int n = ansi_next_param(s);
-    return n == 0 ? 1 : n;
-}
-
-void cursor_position(AnsiState& s)
-{
-    int r = ansi_next_param(s);
-    int c = ansi_next_param(s);
-    r = std::min(r == 0 ? 1 : r, static_cast<int>(s.screen_rows));
-    c = std::min(c == 0 ? 1 : c, ANSI_COLUMNS);
-    s.column = static_cast<uint16_t>(c);
-    s.row = static_cast<uint16_t>(r);
-}
-
 void erase_display(AnsiState& s)
 {
     for (int row = 1; row <= s.screen_rows; ++row)
@@ -102,53 +79,18 @@ void select_rendition(AnsiState& s)
     bool first = true;
     while (first || s.params_head < s.params_length) {
         first = false;
-        int n = ansi_next_param(s);
-        uint8_t a = s.attribute;
-        if (n == 0)
-            a = ATTR_NORMAL;
-        else if (n == 1)
-            a |= ATTR_INTENSITY;
-        else if (n == 5)
-            a |= ATTR_BLINK;
-        else if (n == 7)
-            a = static_cast<uint8_t>(((a & 0x07) << 4) | ((a & 0x70) >> 4) | (a & ATTR_BLINK));
-        else if (n >= 30 && n <= 37)
-            a = static_cast<uint8_t>((a & 0xf8) | ANSI_TO_PC_COLOUR[n - 30]);
-        else if (n >= 40 && n <= 47)
-            a = static_cast<uint8_t>((a & ATTR_KEEP_BUT_BACKGROUND) | (ANSI_TO_PC_COLOUR[n - 40] << 4));
-        s.attribute = a;
+        s.attribute = ansi_rendition_step(s.attribute, ansi_next_param(s));
     }
-}
-
-void restore_position(AnsiState& s)
-{
-    // Before any save the stored position is (0, 0), and a row of 256 is stored as 0. A 0 is
-    // taken as 1, as H takes it, so the cursor always lands on the screen's first row or column
-    // instead of before it.
-    s.column = std::max<uint16_t>(s.saved_column, 1);
-    s.row = std::max<uint16_t>(s.saved_row, 1);
 }
 
 // Runs the command `letter`; false when it is no command (the byte is then dropped).
 bool run_command(AnsiState& s, uint8_t letter)
 {
+    if (ansi_move_cursor(letter, s.params_text.data() + s.params_head,
+                         static_cast<size_t>(s.params_length - s.params_head), s.screen_rows, s.column, s.row,
+                         s.saved_column, s.saved_row))
+        return true;
     switch (letter) {
-    case 'H':
-    case 'f':
-        cursor_position(s);
-        return true;
-    case 'A':
-        s.row = static_cast<uint16_t>(std::max(s.row - move_count(s), 1));
-        return true;
-    case 'B':
-        s.row = static_cast<uint16_t>(std::min(s.row + move_count(s), static_cast<int>(s.screen_rows)));
-        return true;
-    case 'C':
-        s.column = static_cast<uint16_t>(std::min(s.column + move_count(s), ANSI_COLUMNS));
-        return true;
-    case 'D':
-        s.column = static_cast<uint16_t>(std::max(s.column - move_count(s), 1));
-        return true;
     case 'J':
         erase_display(s);
         return true;
@@ -157,13 +99,6 @@ bool run_command(AnsiState& s, uint8_t letter)
         return true;
     case 'm':
         select_rendition(s);
-        return true;
-    case 's':
-        s.saved_column = static_cast<uint8_t>(s.column);
-        s.saved_row = static_cast<uint8_t>(s.row);
-        return true;
-    case 'u':
-        restore_position(s);
         return true;
     default:
         return false;

@@ -1,6 +1,8 @@
 // The emulator's inner workings for the loops that feed it many bytes (ansi_write and the text
 // viewer's reader): the cell painter and a pen that keeps the emulator's state in registers.
 #pragma once
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -12,10 +14,119 @@ namespace qm {
 // and the byte that ends a sequence.
 void ansi_feed_rare(AnsiState& state, uint8_t b);
 
+// ANSI colour numbers (black red green yellow blue magenta cyan white) in the PC's bit order
+// (blue green red).
+inline constexpr std::array<uint8_t, 8> ANSI_TO_PC_COLOUR = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The colour after one SGR parameter `n`. Attribute bits: -bbb---- background, x------- blink,
+// ----ifff intensity and foreground.
+[[gnu::always_inline]] inline uint8_t ansi_rendition_step(uint8_t a, int n)
+{
+    if (n == 0)
+        return 0x07;
+    if (n == 1)
+        return static_cast<uint8_t>(a | 0x08);
+    if (n == 5)
+        return static_cast<uint8_t>(a | 0x80);
+    if (n == 7)
+        return static_cast<uint8_t>(((a & 0x07) << 4) | ((a & 0x70) >> 4) | (a & 0x80));
+    if (n >= 30 && n <= 37)
+        return static_cast<uint8_t>((a & 0xf8) | ANSI_TO_PC_COLOUR[static_cast<size_t>(n - 30)]);
+    if (n >= 40 && n <= 47)
+        return static_cast<uint8_t>((a & 0x8f) | (ANSI_TO_PC_COLOUR[static_cast<size_t>(n - 40)] << 4));
+    return a;
+}
+
+// The next field of a parameter text from `k` on, as ansi_next_param reads it: the digits up
+// to the first other character (taken too) or the end, saturating at 32767.
+[[gnu::always_inline]] inline int ansi_field(const char* text, size_t length, size_t& k)
+{
+    int value = 0;
+    while (k < length) {
+        const char c = text[k++];
+        if (c < '0' || c > '9')
+            break;
+        value = std::min(value * 10 + (c - '0'), 32767);
+    }
+    return value;
+}
+
+// The colour after a whole SGR parameter text (digits and ';'), read as the emulator's
+// select_rendition reads it: an empty text is one field of 0, a trailing ';' no further field.
+[[gnu::always_inline]] inline uint8_t ansi_rendition(uint8_t a, const char* text, size_t length)
+{
+    size_t k = 0;
+    do
+        a = ansi_rendition_step(a, ansi_field(text, length, k));
+    while (k < length);
+    return a;
+}
+
+// The first two fields of a parameter text, as two calls of ansi_next_param read them (0 for a
+// field that is empty or missing).
+struct AnsiFirstFields {
+    int first = 0;
+    int second = 0;
+};
+[[gnu::always_inline]] inline AnsiFirstFields ansi_first_fields(const char* text, size_t length)
+{
+    size_t k = 0;
+    AnsiFirstFields fields;
+    fields.first = ansi_field(text, length, k);
+    fields.second = ansi_field(text, length, k);
+    return fields;
+}
+
+// The cursor commands H f A B C D s u with the parameter text `text`, on the cursor and the saved
+// position; false for any other letter. A count of 0 (or none) moves by one, as terminals do;
+// H takes a 0 as 1 and stops at the screen's last row and column. Before any save the stored
+// position is (0, 0), and a row of 256 is stored as 0: u takes a 0 as 1, so the cursor always
+// lands on the screen's first row or column instead of before it.
+[[gnu::always_inline]] inline bool ansi_move_cursor(uint8_t letter, const char* text, size_t length,
+                                                    uint16_t screen_rows, uint16_t& column, uint16_t& row,
+                                                    uint8_t& saved_column, uint8_t& saved_row)
+{
+    switch (letter) {
+    case 'H':
+    case 'f': {
+        const AnsiFirstFields fields = ansi_first_fields(text, length);
+        row = static_cast<uint16_t>(std::min(fields.first == 0 ? 1 : fields.first, static_cast<int>(screen_rows)));
+        column = static_cast<uint16_t>(std::min(fields.second == 0 ? 1 : fields.second, ANSI_COLUMNS));
+        return true;
+    }
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D': {
+        const int first = ansi_first_fields(text, length).first;
+        const int count = first == 0 ? 1 : first;
+        if (letter == 'A')
+            row = static_cast<uint16_t>(std::max(row - count, 1));
+        else if (letter == 'B')
+            row = static_cast<uint16_t>(std::min(row + count, static_cast<int>(screen_rows)));
+        else if (letter == 'C')
+            column = static_cast<uint16_t>(std::min(column + count, ANSI_COLUMNS));
+        else
+            column = static_cast<uint16_t>(std::max(column - count, 1));
+        return true;
+    }
+    case 's':
+        saved_column = static_cast<uint8_t>(column);
+        saved_row = static_cast<uint8_t>(row);
+        return true;
+    case 'u':
+        column = std::max<uint16_t>(saved_column, 1);
+        row = std::max<uint16_t>(saved_row, 1);
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A visible character at the cursor: painted in `attribute` unless the cell lies outside the
 // screen (rows past its end, columns of a cursor set out of range: dropped, never wrapped),
 // then the cursor one right, to column 1 of the next row after column 80; max_row follows.
-inline void ansi_paint(std::span<uint8_t> screen, uint8_t attribute, uint16_t& column, uint16_t& row,
+[[gnu::always_inline]] inline void ansi_paint(std::span<uint8_t> screen, uint8_t attribute, uint16_t& column, uint16_t& row,
                        uint16_t& max_row, uint8_t ch)
 {
     const long offset = (static_cast<long>(row) - 1) * ANSI_ROW_BYTES + (static_cast<long>(column) - 1) * 2;
@@ -81,6 +192,40 @@ public:
         }
         return true;
     }
+    // A whole sequence at once, ESC [ and its parameter characters `params` (digits and ';',
+    // at most 255), up to its final byte, which it leaves to rare(): as feed_common would take
+    // them a byte at a time. Only in the ground state.
+    [[gnu::always_inline]] void begin_sequence(const uint8_t* params, size_t length)
+    {
+        for (size_t k = 0; k < length; ++k)
+            m_state.params_text[k] = static_cast<char>(params[k]);
+        m_params_length = static_cast<uint8_t>(length);
+        m_state.params_head = 0;
+        m_parse_state = ANSI_IN_SEQUENCE;
+    }
+    bool in_ground() const { return m_parse_state == ANSI_GROUND; }
+    // The end of a sequence begun by begin_sequence with a cursor command (ansi_move_cursor), as
+    // rare(letter) would run it; false for any other letter, which rare() then takes.
+    [[gnu::always_inline]] bool end_cursor_move(uint8_t letter)
+    {
+        if (!ansi_move_cursor(letter, m_state.params_text.data(), m_params_length, m_state.screen_rows, m_column,
+                              m_row, m_state.saved_column, m_state.saved_row))
+            return false;
+        m_params_length = 0;
+        m_state.params_head = 0;
+        m_parse_state = ANSI_GROUND;
+        return true;
+    }
+    // The end of a sequence begun by begin_sequence with "m": the colour from its parameters,
+    // as rare('m') would set it, and the ground state again.
+    [[gnu::always_inline]] void end_rendition()
+    {
+        m_attribute = ansi_rendition(m_attribute, m_state.params_text.data(), m_params_length);
+        m_params_length = 0;
+        m_state.params_head = 0;
+        m_parse_state = ANSI_GROUND;
+    }
+
     // A byte that feed_common left: a control byte in the ground state or a sequence's end.
     void rare(uint8_t b)
     {

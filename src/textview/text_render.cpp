@@ -32,6 +32,25 @@ constexpr std::array<uint8_t, 256> make_byte_classes()
 }
 constexpr std::array<uint8_t, 256> BYTE_CLASS = make_byte_classes();
 
+constexpr uint8_t ESC = 27;
+constexpr std::array<bool, 256> make_param_chars()
+{
+    std::array<bool, 256> c{};
+    for (int b = '0'; b <= '9'; ++b)
+        c[static_cast<size_t>(b)] = true;
+    c[';'] = true;
+    return c;
+}
+constexpr std::array<bool, 256> PARAM_CHAR = make_param_chars();
+constexpr std::array<bool, 256> make_letters()
+{
+    std::array<bool, 256> c{};
+    for (int b = 'A'; b <= 'Z'; ++b)
+        c[static_cast<size_t>(b)] = c[static_cast<size_t>(b - 'A' + 'a')] = true;
+    return c;
+}
+constexpr std::array<bool, 256> LETTER = make_letters();
+
 // The chunk reader byte by byte, for a file whose LFs count as CR LF: the CRs it makes up are
 // not in the buffer that the faster reader below looks through.
 size_t read_chunk_bytewise(TextFile& file, std::span<uint8_t, TEXT_VIEW_CHUNK_BYTES> chunk)
@@ -120,6 +139,34 @@ struct ReaderPlace {
         const uint8_t b = p[i];
         const uint8_t here = BYTE_CLASS[b];
         if (here == 0 && at <= ReaderAt::in_chunk) [[likely]] {
+            if (b == ESC && pen.in_ground()) {
+                // A whole sequence at once when it lies in the buffer, fits the chunk and ends
+                // in a letter: ESC [, parameter characters, the letter (the rare step).
+                size_t k = i + 2;
+                if (k < n && p[i + 1] == '[') {
+                    while (k < n && PARAM_CHAR[p[k]])
+                        ++k;
+                    const size_t length = k + 1 - i;
+                    if (k < n && LETTER[p[k]] && kept + length <= TEXT_VIEW_CHUNK_BYTES) {
+                        pen.begin_sequence(p + i + 2, k - i - 2);
+                        const uint8_t letter = p[k];
+                        i = k + 1;
+                        if (letter == 'm') {
+                            // The commonest sequence, the colour, at once; it ends the chunk.
+                            pen.end_rendition();
+                            at = ReaderAt::chunk_end;
+                            kept = 0;
+                            continue;
+                        }
+                        kept += length;
+                        at = ReaderAt::in_chunk;
+                        if (pen.end_cursor_move(letter))
+                            continue;
+                        rare = letter;
+                        break;
+                    }
+                }
+            }
             at = ReaderAt::in_chunk;
             ++i;
             if (kept < TEXT_VIEW_CHUNK_BYTES) {

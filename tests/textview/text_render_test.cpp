@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -292,6 +294,98 @@ TEST(TextRender, EveryCorpusFileStaysInsideTheScreen)
         ++files;
     }
     EXPECT_GT(files, 0);
+}
+
+namespace {
+
+// The viewer's reading spelled out slowly: whole chunks from read_text_chunk, each byte through
+// ansi_feed, the line ends as render_text_file takes them. render_text_file reads and paints in
+// one pass straight from the buffer and must leave the same screen and state.
+void render_chunk_by_chunk(AnsiState& ansi, TextFile& file, int max_rows)
+{
+    ansi.attribute = 0x07;
+    ansi.max_row = 0;
+    ansi_set_cursor(ansi, 1, 1);
+    std::array<uint8_t, TEXT_VIEW_CHUNK_BYTES> chunk;
+    while (!file.eof() && ansi.max_row < max_rows) {
+        const size_t length = read_text_chunk(file, chunk);
+        for (size_t i = 0; i < length; ++i)
+            ansi_feed(ansi, chunk[i]);
+        if (file.next_is_cr()) {
+            file.skip_line_end();
+            ++ansi.row;
+            ansi.column = 1;
+        }
+    }
+}
+
+// Differences between the two readings of `bytes`, as text for the failure message.
+std::string reading_differences(const std::string& bytes, size_t step, int max_rows, uint16_t screen_rows)
+{
+    Screen fast, slow;
+    fast.ansi.screen_rows = slow.ansi.screen_rows = screen_rows;
+    TextFile fast_file = file_of(bytes, step), slow_file = file_of(bytes, step);
+    render_text_file(fast.ansi, fast_file, max_rows);
+    render_chunk_by_chunk(slow.ansi, slow_file, max_rows);
+    std::string diff;
+    auto field = [&diff](const char* name, int a, int b) {
+        if (a != b)
+            diff += std::string(name) + " " + std::to_string(a) + " != " + std::to_string(b) + "; ";
+    };
+    field("column", fast.ansi.column, slow.ansi.column);
+    field("row", fast.ansi.row, slow.ansi.row);
+    field("max_row", fast.ansi.max_row, slow.ansi.max_row);
+    field("attribute", fast.ansi.attribute, slow.ansi.attribute);
+    field("parse_state", fast.ansi.parse_state, slow.ansi.parse_state);
+    field("params_length", fast.ansi.params_length, slow.ansi.params_length);
+    field("params_head", fast.ansi.params_head, slow.ansi.params_head);
+    field("saved_column", fast.ansi.saved_column, slow.ansi.saved_column);
+    field("saved_row", fast.ansi.saved_row, slow.ansi.saved_row);
+    if (fast.ansi.params_text != slow.ansi.params_text)
+        diff += "params_text; ";
+    if (fast.memory != slow.memory)
+        diff += "screen; ";
+    return diff;
+}
+
+}  // namespace
+
+TEST(TextRender, OnePassReadingMatchesChunkByChunkOnTheCorpus)
+{
+    const std::vector<std::filesystem::path> corpus = qmtest::corpus_files("ans");
+    if (corpus.empty())
+        GTEST_SKIP() << "no ANSI corpus at " << qmtest::corpus_dir();
+    for (const auto& path : corpus) {
+        const std::string bytes = qmtest::read_text(path);
+        // Whole buffers, and a few bytes at a time so that sequences and line ends straddle
+        // refills; the 204-row limit, an early one, and modern mode's tall one.
+        for (const size_t step : {size_t{4096}, size_t{5}})
+            for (const int max_rows : {TEXT_VIEW_MAX_ROWS, 30, TALL_VIEW_MAX_ROWS})
+                EXPECT_EQ(reading_differences(bytes, step, max_rows, max_rows == TALL_VIEW_MAX_ROWS ? 50 : 25), "")
+                    << path << " step " << step << " max rows " << max_rows;
+    }
+}
+
+TEST(TextRender, OnePassReadingMatchesChunkByChunkOnRandomBytes)
+{
+    // Bytes that matter to the reader and the emulator, and long numbers that saturate.
+    const std::string alphabet = "\x1b[;0123456789mHfABCDJKsu?t \r\n\t\x07\x08\x0b\x0c\x1axy\xdb";
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    for (int t = 0; t < 4000; ++t) {
+        std::string bytes(next() % 400, 'x');
+        for (size_t i = 0, n = next() % 700; i < n; ++i) {
+            const uint32_t r = next();
+            if (r % 17 == 0)
+                bytes += "\x1b[" + std::to_string(next() % 100000) + ";" + std::to_string(next() % 50) + "mHC"[r % 3];
+            else
+                bytes += r % 5 == 0 ? static_cast<char>(next()) : alphabet[r % alphabet.size()];
+        }
+        const int max_rows = std::array{TEXT_VIEW_MAX_ROWS, 3, 26, TALL_VIEW_MAX_ROWS}[next() % 4];
+        // Whole buffers (where sequences are read at once) or a few bytes at a time.
+        const size_t step = next() % 2 ? 4096 : 1 + next() % 9;
+        ASSERT_EQ(reading_differences(bytes, step, max_rows, 25), "") << "case " << t;
+    }
 }
 
 TEST(ScrollPercent, RoundsHalvesUpAndStopsAt100)
