@@ -18,23 +18,38 @@ void ansi_feed_rare(AnsiState& state, uint8_t b);
 // (blue green red).
 inline constexpr std::array<uint8_t, 8> ANSI_TO_PC_COLOUR = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// The colour after one SGR parameter `n`. Attribute bits: -bbb---- background, x------- blink,
-// ----ifff intensity and foreground.
+// What each SGR parameter below 48 does to the colour: keep the bits of `keep`, then set those
+// of `set`. Attribute bits: -bbb---- background, x------- blink, ----ifff intensity and
+// foreground. 0 is normal (07h), 1 bright, 5 blink, 30-37 the foreground, 40-47 the
+// background; 7 (reverse) is worked out apart, and any other number changes nothing.
+struct AnsiRenditionEffect {
+    uint8_t keep = 0xff;
+    uint8_t set = 0;
+};
+constexpr std::array<AnsiRenditionEffect, 48> make_rendition_effects()
+{
+    std::array<AnsiRenditionEffect, 48> e{};
+    e[0] = {0x00, 0x07};
+    e[1] = {0xff, 0x08};
+    e[5] = {0xff, 0x80};
+    for (size_t c = 0; c < 8; ++c) {
+        e[30 + c] = {0xf8, ANSI_TO_PC_COLOUR[c]};
+        e[40 + c] = {0x8f, static_cast<uint8_t>(ANSI_TO_PC_COLOUR[c] << 4)};
+    }
+    return e;
+}
+inline constexpr std::array<AnsiRenditionEffect, 48> ANSI_RENDITION_EFFECTS = make_rendition_effects();
+
+// The colour after one SGR parameter `n` (a table look-up: the parameters of real art come in
+// no order a branch could learn).
 [[gnu::always_inline]] inline uint8_t ansi_rendition_step(uint8_t a, int n)
 {
-    if (n == 0)
-        return 0x07;
-    if (n == 1)
-        return static_cast<uint8_t>(a | 0x08);
-    if (n == 5)
-        return static_cast<uint8_t>(a | 0x80);
     if (n == 7)
         return static_cast<uint8_t>(((a & 0x07) << 4) | ((a & 0x70) >> 4) | (a & 0x80));
-    if (n >= 30 && n <= 37)
-        return static_cast<uint8_t>((a & 0xf8) | ANSI_TO_PC_COLOUR[static_cast<size_t>(n - 30)]);
-    if (n >= 40 && n <= 47)
-        return static_cast<uint8_t>((a & 0x8f) | (ANSI_TO_PC_COLOUR[static_cast<size_t>(n - 40)] << 4));
-    return a;
+    if (n >= 48)
+        return a;
+    const AnsiRenditionEffect e = ANSI_RENDITION_EFFECTS[static_cast<size_t>(n)];
+    return static_cast<uint8_t>((a & e.keep) | e.set);
 }
 
 // The next field of a parameter text from `k` on, as ansi_next_param reads it: the digits up
