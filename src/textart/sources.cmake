@@ -10,6 +10,7 @@ target_sources(qm_program PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/sauce_record.cpp
     ${CMAKE_CURRENT_LIST_DIR}/text_art.cpp
     ${CMAKE_CURRENT_LIST_DIR}/text_art_decode.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/text_art_font.cpp
     ${CMAKE_CURRENT_LIST_DIR}/text_art_view.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tundra_decode.cpp
     ${CMAKE_CURRENT_LIST_DIR}/xbin_decode.cpp
