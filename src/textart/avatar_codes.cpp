@@ -6,29 +6,22 @@ namespace qm {
 namespace {
 
 constexpr uint8_t CTRL_L = 0x0c;
-constexpr uint8_t CTRL_V = 0x16;
 constexpr uint8_t CTRL_Y = 0x19;
 constexpr uint8_t ESC = 27;
 
-constexpr uint8_t AVT_ATTRIBUTE = 1;
-constexpr uint8_t AVT_BLINK = 2;
-constexpr uint8_t AVT_UP = 3;
-constexpr uint8_t AVT_DOWN = 4;
-constexpr uint8_t AVT_LEFT = 5;
-constexpr uint8_t AVT_RIGHT = 6;
-constexpr uint8_t AVT_CLEAR_EOL = 7;
-constexpr uint8_t AVT_POSITION = 8;
-constexpr uint8_t AVT_SCROLL_UP = 10;
-constexpr uint8_t AVT_SCROLL_DOWN = 11;
-constexpr uint8_t AVT_CLEAR_AREA = 12;
-constexpr uint8_t AVT_INIT_AREA = 13;
-constexpr uint8_t AVT_PATTERN = 25;
 // ^L leaves the screen cleared in cyan on black.
 constexpr uint8_t AVT_CLEAR_ATTRIBUTE = 0x03;
-// Avatar/0 sets blink only with ^V^B; the attribute of ^V^A never blinks.
-constexpr uint8_t AVT_ATTRIBUTE_MASK = 0x7f;
 
-size_t arguments_of(uint8_t command)
+void append_csi(std::vector<uint8_t>& out, const std::string& body)
+{
+    out.push_back(ESC);
+    out.push_back('[');
+    out.insert(out.end(), body.begin(), body.end());
+}
+
+}  // namespace
+
+size_t avatar_argument_bytes(uint8_t command)
 {
     switch (command) {
     case AVT_ATTRIBUTE:
@@ -47,15 +40,6 @@ size_t arguments_of(uint8_t command)
         return 0;
     }
 }
-
-void append_csi(std::vector<uint8_t>& out, const std::string& body)
-{
-    out.push_back(ESC);
-    out.push_back('[');
-    out.insert(out.end(), body.begin(), body.end());
-}
-
-}  // namespace
 
 void AvatarCodes::translate(std::span<const uint8_t> in, std::vector<uint8_t>& out)
 {
@@ -100,7 +84,7 @@ void AvatarCodes::feed(uint8_t b, std::vector<uint8_t>& out)
         return;
     case State::command:
         m_command = b;
-        m_needed = arguments_of(b);
+        m_needed = avatar_argument_bytes(b);
         m_argument_count = 0;
         m_state = State::arguments;
         if (m_needed == 0)

@@ -1,6 +1,7 @@
 # Sources of this folder, added to qm_program.
 target_sources(qm_program PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/adf_decode.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ansi_embedded_codes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/avatar_codes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bin_decode.cpp
     ${CMAKE_CURRENT_LIST_DIR}/code_stream_decode.cpp

@@ -62,12 +62,40 @@ private:
     int m_count = 0;
 };
 
-struct TundraCell {
-    uint32_t row;
-    uint8_t column;
-    uint8_t character;
-    uint32_t foreground;
-    uint32_t background;
+// The cells as the picture draws them, in rows that grow as it reaches them; a cell never
+// drawn is marked so that it takes the default colours at the end.
+class TundraCanvas {
+public:
+    uint32_t rows() const { return m_rows; }
+    // The two bytes of cell (row, column), the row reached.
+    uint8_t* draw(uint32_t row, uint32_t column)
+    {
+        if (row >= m_rows) {
+            m_rows = row + 1;
+            const size_t cells = static_cast<size_t>(m_rows) * TUNDRA_COLUMNS;
+            m_cells.resize(cells * 2);
+            m_drawn.resize(cells);
+        }
+        const size_t cell = static_cast<size_t>(row) * TUNDRA_COLUMNS + column;
+        m_drawn[cell] = 1;
+        return &m_cells[cell * 2];
+    }
+    bool all_drawn() const { return std::find(m_drawn.begin(), m_drawn.end(), 0) == m_drawn.end(); }
+    // Every cell never drawn becomes a blank in `attribute`.
+    void fill_undrawn(uint8_t attribute)
+    {
+        for (size_t cell = 0; cell < m_drawn.size(); ++cell)
+            if (!m_drawn[cell]) {
+                m_cells[cell * 2] = TEXTART_BLANK_CHAR;
+                m_cells[cell * 2 + 1] = attribute;
+            }
+    }
+    std::vector<uint8_t>& cells() { return m_cells; }
+
+private:
+    std::vector<uint8_t> m_cells;
+    std::vector<uint8_t> m_drawn;
+    uint32_t m_rows = 0;
 };
 
 }  // namespace
@@ -85,45 +113,51 @@ TextArtResult decode_tundra(std::span<const uint8_t> file)
         return result;
     }
 
-    // First pass: the cells as drawn, so that the picture's height is known before the
-    // screen is made.
-    std::vector<TundraCell> drawn;
-    drawn.reserve(data.size());
+    // One pass: each cell is stored as it is drawn, its colours taking palette entries in
+    // the order the picture first uses them (foreground before background).
+    TundraCanvas canvas;
+    PaletteBuilder palette;
     uint32_t row = 0;
     uint32_t column = 0;
     uint32_t foreground = DEFAULT_FOREGROUND;
     uint32_t background = DEFAULT_BACKGROUND;
-    uint32_t rows = 0;
+    // Colours change far less often than cells: the attribute of the last pair is kept.
+    uint32_t palette_foreground = 0;
+    uint32_t palette_background = 0;
+    uint8_t attribute = 0;
+    bool colours_known = false;
     size_t pos = TUNDRA_HEADER_BYTES;
     bool cut = false;
     while (pos < data.size()) {
         const uint8_t b = data[pos];
-        const size_t left = data.size() - pos - 1;
-        const uint8_t* args = data.data() + pos + 1;
         uint8_t character = b;
-        if (b == CMD_POSITION) {
-            if (left < 8)
-                break;
-            row = big_endian32(args);
-            column = big_endian32(args + 4);
-            pos += 9;
-            continue;
-        }
-        if (b == CMD_FOREGROUND || b == CMD_BACKGROUND) {
-            if (left < 5)
-                break;
-            character = args[0];
-            (b == CMD_FOREGROUND ? foreground : background) = big_endian32(args + 1) & 0xffffff;
-            pos += 6;
-        } else if (b == CMD_BOTH) {
-            if (left < 9)
-                break;
-            character = args[0];
-            foreground = big_endian32(args + 1) & 0xffffff;
-            background = big_endian32(args + 5) & 0xffffff;
-            pos += 10;
-        } else {
+        if (b != CMD_POSITION && b != CMD_FOREGROUND && b != CMD_BACKGROUND && b != CMD_BOTH) {
             ++pos;
+        } else {
+            const size_t left = data.size() - pos - 1;
+            const uint8_t* args = data.data() + pos + 1;
+            if (b == CMD_POSITION) {
+                if (left < 8)
+                    break;
+                row = big_endian32(args);
+                column = big_endian32(args + 4);
+                pos += 9;
+                continue;
+            }
+            if (b == CMD_BOTH) {
+                if (left < 9)
+                    break;
+                foreground = big_endian32(args + 1) & 0xffffff;
+                background = big_endian32(args + 5) & 0xffffff;
+                pos += 10;
+            } else {
+                if (left < 5)
+                    break;
+                (b == CMD_FOREGROUND ? foreground : background) = big_endian32(args + 1) & 0xffffff;
+                pos += 6;
+            }
+            character = args[0];
+            colours_known = colours_known && foreground == palette_foreground && background == palette_background;
         }
         if (column >= TUNDRA_COLUMNS) {
             column = 0;
@@ -133,45 +167,31 @@ TextArtResult decode_tundra(std::span<const uint8_t> file)
             cut = true;
             break;
         }
-        drawn.push_back({row, static_cast<uint8_t>(column), character, foreground, background});
-        rows = std::max(rows, row + 1);
+        if (!colours_known) {
+            const uint8_t fg = palette.index_of(foreground);
+            const uint8_t bg = palette.index_of(background);
+            attribute = static_cast<uint8_t>((bg << 4) | fg);
+            palette_foreground = foreground;
+            palette_background = background;
+            colours_known = true;
+        }
+        uint8_t* cell = canvas.draw(row, column);
+        cell[0] = character;
+        cell[1] = attribute;
         ++column;
     }
 
-    result.error = make_blank_screen(result.screen, TUNDRA_COLUMNS, rows);
-    if (!result.ok())
-        return result;
     TextArtScreen& screen = result.screen;
-    PaletteBuilder palette;
-    std::vector<bool> reached(screen.cells.size() / 2);
-    // Colours change far less often than cells: the last pair's entries are kept.
-    uint32_t last_foreground = DEFAULT_FOREGROUND;
-    uint32_t last_background = DEFAULT_BACKGROUND;
-    uint8_t fg = 0;
-    uint8_t bg = 0;
-    bool known = false;
-    for (const TundraCell& c : drawn) {
-        if (!known || c.foreground != last_foreground || c.background != last_background) {
-            fg = palette.index_of(c.foreground);
-            bg = palette.index_of(c.background);
-            last_foreground = c.foreground;
-            last_background = c.background;
-            known = true;
-        }
-        const size_t cell = static_cast<size_t>(c.row) * TUNDRA_COLUMNS + c.column;
-        screen.cells[cell * 2] = c.character;
-        screen.cells[cell * 2 + 1] = static_cast<uint8_t>((bg << 4) | fg);
-        reached[cell] = true;
-    }
+    screen.width = TUNDRA_COLUMNS;
+    screen.height = static_cast<int>(canvas.rows());
     // Cells the picture never drew are blanks in the default colours, which take their
     // entries only where such cells exist.
-    if (std::find(reached.begin(), reached.end(), false) != reached.end()) {
+    if (!canvas.all_drawn()) {
         const uint8_t blank_fg = palette.index_of(DEFAULT_FOREGROUND);
         const uint8_t blank_bg = palette.index_of(DEFAULT_BACKGROUND);
-        for (size_t cell = 0; cell < reached.size(); ++cell)
-            if (!reached[cell])
-                screen.cells[cell * 2 + 1] = static_cast<uint8_t>((blank_bg << 4) | blank_fg);
+        canvas.fill_undrawn(static_cast<uint8_t>((blank_bg << 4) | blank_fg));
     }
+    screen.cells = std::move(canvas.cells());
     screen.palette = palette.entries();
     screen.ice = true;
     screen.truncated = cut;
