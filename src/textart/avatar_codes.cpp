@@ -94,8 +94,7 @@ void AvatarCodes::feed(uint8_t b, std::vector<uint8_t>& out)
         m_arguments[m_argument_count++] = b;
         if (m_argument_count == 2) {
             m_state = State::text;
-            for (int i = 0; i < m_arguments[1]; ++i)
-                m_colour.pass(m_arguments[0], out);
+            m_colour.pass_repeated(m_arguments[0], m_arguments[1], out);
         }
         return;
     case State::arguments:
@@ -115,8 +114,7 @@ void AvatarCodes::run(std::vector<uint8_t>& out)
     switch (m_command) {
     case AVT_PATTERN:
         for (int i = 0; i < a[1 + a[0]]; ++i)
-            for (int j = 0; j < a[0]; ++j)
-                m_colour.pass(a[1 + j], out);
+            m_colour.pass_text(std::span<const uint8_t>(a + 1, a[0]), out);
         break;
     case AVT_ATTRIBUTE:
     case AVT_CLEAR_AREA:

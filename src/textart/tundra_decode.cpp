@@ -21,6 +21,11 @@ constexpr uint8_t CMD_BOTH = 6;
 constexpr uint32_t DEFAULT_FOREGROUND = 0xaaaaaa;
 constexpr uint32_t DEFAULT_BACKGROUND = 0x000000;
 
+bool is_command(uint8_t b)
+{
+    return b == CMD_POSITION || b == CMD_FOREGROUND || b == CMD_BACKGROUND || b == CMD_BOTH;
+}
+
 uint32_t big_endian32(const uint8_t* p)
 {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
@@ -29,7 +34,25 @@ uint32_t big_endian32(const uint8_t* p)
 // The 16 entries a picture's colours take, six bits a component.
 class PaletteBuilder {
 public:
+    // A colour keeps the entry it was first given: a new one is added while there is room,
+    // and once the palette is full it no longer changes. So the answers are remembered.
     uint8_t index_of(uint32_t rgb)
+    {
+        const size_t slot = (rgb * 2654435761u) >> (32 - CACHE_BITS);
+        if (m_cached[slot] == (rgb | CACHED))
+            return m_cached_index[slot];
+        const uint8_t index = search(rgb);
+        m_cached[slot] = rgb | CACHED;
+        m_cached_index[slot] = index;
+        return index;
+    }
+    const std::array<uint8_t, TEXTART_PALETTE_BYTES>& entries() const { return m_entries; }
+
+private:
+    static constexpr int CACHE_BITS = 6;
+    static constexpr uint32_t CACHED = 0x1000000;
+
+    uint8_t search(uint32_t rgb)
     {
         const std::array<uint8_t, 3> dac = {static_cast<uint8_t>((rgb >> 18) & 0x3f),
                                             static_cast<uint8_t>((rgb >> 10) & 0x3f),
@@ -55,11 +78,11 @@ public:
         }
         return static_cast<uint8_t>(best);
     }
-    const std::array<uint8_t, TEXTART_PALETTE_BYTES>& entries() const { return m_entries; }
 
-private:
     std::array<uint8_t, TEXTART_PALETTE_BYTES> m_entries{};
     int m_count = 0;
+    std::array<uint32_t, size_t{1} << CACHE_BITS> m_cached{};
+    std::array<uint8_t, size_t{1} << CACHE_BITS> m_cached_index{};
 };
 
 // The cells as the picture draws them, in rows that grow as it reaches them; a cell never
@@ -67,8 +90,8 @@ private:
 class TundraCanvas {
 public:
     uint32_t rows() const { return m_rows; }
-    // The two bytes of cell (row, column), the row reached.
-    uint8_t* draw(uint32_t row, uint32_t column)
+    // The bytes of `count` cells from (row, column) on, within the row, which is reached.
+    uint8_t* draw(uint32_t row, uint32_t column, size_t count)
     {
         if (row >= m_rows) {
             m_rows = row + 1;
@@ -77,7 +100,7 @@ public:
             m_drawn.resize(cells);
         }
         const size_t cell = static_cast<size_t>(row) * TUNDRA_COLUMNS + column;
-        m_drawn[cell] = 1;
+        std::memset(&m_drawn[cell], 1, count);
         return &m_cells[cell * 2];
     }
     bool all_drawn() const { return std::find(m_drawn.begin(), m_drawn.end(), 0) == m_drawn.end(); }
@@ -131,8 +154,18 @@ TextArtResult decode_tundra(std::span<const uint8_t> file)
     while (pos < data.size()) {
         const uint8_t b = data[pos];
         uint8_t character = b;
-        if (b != CMD_POSITION && b != CMD_FOREGROUND && b != CMD_BACKGROUND && b != CMD_BOTH) {
-            ++pos;
+        // A run of characters: as many as are before the next command and the row's end.
+        size_t run = 1;
+        size_t length = 1;  // bytes of the command or run
+        if (!is_command(b)) {
+            if (column >= TUNDRA_COLUMNS) {
+                column = 0;
+                ++row;
+            }
+            const size_t most = std::min<size_t>(TUNDRA_COLUMNS - column, data.size() - pos);
+            while (run < most && !is_command(data[pos + run]))
+                ++run;
+            length = run;
         } else {
             const size_t left = data.size() - pos - 1;
             const uint8_t* args = data.data() + pos + 1;
@@ -149,12 +182,12 @@ TextArtResult decode_tundra(std::span<const uint8_t> file)
                     break;
                 foreground = big_endian32(args + 1) & 0xffffff;
                 background = big_endian32(args + 5) & 0xffffff;
-                pos += 10;
+                length = 10;
             } else {
                 if (left < 5)
                     break;
                 (b == CMD_FOREGROUND ? foreground : background) = big_endian32(args + 1) & 0xffffff;
-                pos += 6;
+                length = 6;
             }
             character = args[0];
             colours_known = colours_known && foreground == palette_foreground && background == palette_background;
@@ -175,10 +208,18 @@ TextArtResult decode_tundra(std::span<const uint8_t> file)
             palette_background = background;
             colours_known = true;
         }
-        uint8_t* cell = canvas.draw(row, column);
-        cell[0] = character;
-        cell[1] = attribute;
-        ++column;
+        uint8_t* cell = canvas.draw(row, column, run);
+        if (run == 1) {
+            cell[0] = character;
+            cell[1] = attribute;
+        } else {
+            for (size_t i = 0; i < run; ++i) {
+                cell[i * 2] = data[pos + i];
+                cell[i * 2 + 1] = attribute;
+            }
+        }
+        pos += length;
+        column += static_cast<uint32_t>(run);
     }
 
     TextArtScreen& screen = result.screen;
