@@ -55,6 +55,12 @@ void AvatarCodes::translate(std::span<const uint8_t> in, std::vector<uint8_t>& o
             ++at;
         m_colour.pass_text(in.subspan(i, at - i), out);
         i = at;
+        // The commonest code, a colour, whole in this piece: set without the state machine.
+        if (in.size() - i >= 3 && in[i] == CTRL_V && in[i + 1] == AVT_ATTRIBUTE) {
+            m_colour.set(in[i + 2] & AVT_ATTRIBUTE_MASK, out);
+            i += 3;
+            continue;
+        }
         if (i < in.size())
             feed(in[i++], out);
     }

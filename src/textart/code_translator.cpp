@@ -18,14 +18,17 @@ constexpr uint8_t FIRST_VISIBLE = 32;
 // PC colour order (blue green red) as ANSI colour numbers.
 constexpr std::array<char, 8> PC_TO_ANSI_DIGIT = {'0', '4', '2', '6', '1', '5', '3', '7'};
 
-}  // namespace
+// The colour sequence of every attribute, made once: code streams set a colour every few
+// characters.
+struct ColourSequence {
+    std::array<uint8_t, 14> bytes{};
+    uint8_t length = 0;
+};
 
-void append_sgr(uint8_t attribute, std::vector<uint8_t>& out)
+constexpr ColourSequence colour_sequence(int attribute)
 {
-    // Built whole, then added in one step: code streams set a colour every few characters.
-    std::array<uint8_t, 14> sgr;
-    size_t n = 0;
-    auto put = [&](char c) { sgr[n++] = static_cast<uint8_t>(c); };
+    ColourSequence sgr;
+    auto put = [&sgr](char c) { sgr.bytes[sgr.length++] = static_cast<uint8_t>(c); };
     put(static_cast<char>(ESC));
     put('[');
     put('0');
@@ -39,12 +42,30 @@ void append_sgr(uint8_t attribute, std::vector<uint8_t>& out)
         put(';');
     }
     put('3');
-    put(PC_TO_ANSI_DIGIT[attribute & 7]);
+    put(PC_TO_ANSI_DIGIT[static_cast<size_t>(attribute & 7)]);
     put(';');
     put('4');
-    put(PC_TO_ANSI_DIGIT[(attribute >> 4) & 7]);
+    put(PC_TO_ANSI_DIGIT[static_cast<size_t>((attribute >> 4) & 7)]);
     put('m');
-    out.insert(out.end(), sgr.begin(), sgr.begin() + static_cast<std::ptrdiff_t>(n));
+    return sgr;
+}
+
+constexpr std::array<ColourSequence, 256> make_colour_sequences()
+{
+    std::array<ColourSequence, 256> all{};
+    for (int a = 0; a < 256; ++a)
+        all[static_cast<size_t>(a)] = colour_sequence(a);
+    return all;
+}
+
+constexpr auto COLOUR_SEQUENCES = make_colour_sequences();
+
+}  // namespace
+
+void append_sgr(uint8_t attribute, std::vector<uint8_t>& out)
+{
+    const ColourSequence& sgr = COLOUR_SEQUENCES[attribute];
+    out.insert(out.end(), sgr.bytes.begin(), sgr.bytes.begin() + sgr.length);
 }
 
 void ColourKeeper::pass(uint8_t b, std::vector<uint8_t>& out)
