@@ -9,6 +9,7 @@
 #include "pc/video/frame.h"
 #include "support/corpus.h"
 #include "support/files.h"
+#include "support/headless_run.h"
 #include "support/machine_fixture.h"
 #include "textart/adf_decode.h"
 #include "textart/fixture.h"
@@ -98,16 +99,16 @@ void add_glyphs(qmtest::Bytes& f, int count, int height)
     }
 }
 
-// An XBIN 80 columns by `rows` with a font of `glyphs` glyphs `height` lines high; cell (c, r)
+// An XBIN `columns` by `rows` with a font of `glyphs` glyphs `height` lines high; cell (c, r)
 // holds character (c + 7 r) & 255 in attribute 07h, or 0Fh in odd columns.
-std::vector<uint8_t> xbin_with_font(int rows, int height, int glyphs)
+std::vector<uint8_t> xbin_with_font(int rows, int height, int glyphs, int columns = 80)
 {
     qmtest::Bytes f;
     const int flags = XBIN_FLAG_FONT | (glyphs == 512 ? XBIN_FLAG_512_GLYPHS : 0);
-    f.text("XBIN").u8({0x1a}).u16(80).u16(rows).u8({height, flags});
+    f.text("XBIN").u8({0x1a}).u16(columns).u16(rows).u8({height, flags});
     add_glyphs(f, glyphs, height);
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < 80; ++c)
+        for (int c = 0; c < columns; ++c)
             f.u8({(c + 7 * r) & 0xff, c % 2 ? 0x0f : 0x07});
     return f.v;
 }
@@ -118,14 +119,17 @@ TEST(TextArtFont, XbinGlyphsOfEveryHeightAreDrawnFromTheFilesFont)
         int height;
         int glyphs;
         int view_rows;  // rows of the picture above the status bar
+        int columns = 80;
     };
     // 400 scan lines: 50 rows of 8, 28 of 14, 25 of 16, 12 of 32; one-line glyphs would give
-    // 400 rows, but the memory holds 204 rows of 80 cells with the status row.
-    const Case cases[] = {{8, 256, 49}, {14, 256, 27}, {16, 256, 24}, {32, 256, 11}, {1, 256, 203},
-                          {16, 512, 24}, {8, 512, 49}};
+    // 400 rows, but the memory holds 204 rows of 80 cells with the status row, and 32 rows of
+    // 510 cells.
+    const Case cases[] = {{8, 256, 49},  {14, 256, 27}, {16, 256, 24},     {32, 256, 11},
+                          {1, 256, 203}, {16, 512, 24}, {8, 512, 49},      {8, 256, 31, 510}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.height) + " lines, " + std::to_string(c.glyphs) + " glyphs");
-        const std::vector<uint8_t> file = xbin_with_font(260, c.height, c.glyphs);
+        SCOPED_TRACE(std::to_string(c.height) + " lines, " + std::to_string(c.glyphs) + " glyphs, " +
+                     std::to_string(c.columns) + " columns");
+        const std::vector<uint8_t> file = xbin_with_font(260, c.height, c.glyphs, c.columns);
         qmtest::MachineFixture m;
         const Shown shown = view_and_look(m, "FONT.XB", file, TextArtFormat::xbin);
         ASSERT_EQ(shown.frame.height, 400);
@@ -267,6 +271,28 @@ TEST(TextArtFont, TheBrowsersFontAndModeComeBackAfterTheView)
         pc::render_frame(m.machine->vga(), 0, after_frame);
         EXPECT_TRUE(after_frame.pixels == before_frame.pixels);
     }
+}
+
+TEST(TextArtFont, TheBrowserLooksTheSameBeforeAndAfterAFontPicture)
+{
+    // The browser's screen, pixel for pixel, before a 512-glyph picture of 8-line glyphs is
+    // viewed and after it is left.
+    qmtest::TempDir dir, out;
+    const std::vector<uint8_t> file = xbin_with_font(100, 8, 512);
+    dir.write("FONT.XB", std::string(file.begin(), file.end()));
+    const std::string before = (out.path() / "before.png").string();
+    const std::string during = (out.path() / "during.png").string();
+    const std::string after = (out.path() / "after.png").string();
+    auto run = qmtest::run_headless({.params = {"/NOMUSIC"},
+                                     .script = "idle\nkey Down\nidle\nsnap " + before + "\nkey Enter\nidle\nsnap " +
+                                               during + "\nkey Esc\nidle\nsnap " + after + "\nkey Esc\n",
+                                     .dir = dir.path(),
+                                     .modern = true});
+    ASSERT_EQ(run.exit_code, 0);
+    const std::string shown_before = qmtest::read_text(before);
+    ASSERT_FALSE(shown_before.empty());
+    EXPECT_NE(qmtest::read_text(during), shown_before);  // the picture was shown
+    EXPECT_TRUE(qmtest::read_text(after) == shown_before);
 }
 
 }  // namespace
