@@ -1,6 +1,7 @@
 // The built program started from a shell and watched from the outside: help, version, the
 // errors for a bad option or directory, the choice of front end where there is neither a
-// display nor a terminal, and the program's own help run headless.
+// display nor a terminal, the front-end module's absence, and the program's own help run
+// headless.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -87,6 +88,31 @@ TEST_F(HostCommandLine, AWindowThatCannotOpenIsAnErrorWithoutATerminalToFallBack
         EXPECT_EQ(r.exit_code, 2);
         EXPECT_EQ(r.output.rfind("qmorix: ", 0), 0u) << r.output;
         EXPECT_EQ(r.output.find("File mask"), std::string::npos);
+    }
+}
+
+TEST_F(HostCommandLine, AProgramCopiedWithoutItsFrontEndModuleStillRunsHeadless)
+{
+    // The window and terminal live in qmorix-front.so beside the program, found through the
+    // program's own path: a copy elsewhere runs headless and renders, and says what is missing
+    // when asked for a window or a terminal.
+    const fs::path copy = m_dir.path() / "bin" / "qmorix";
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(m_qmorix, copy);
+    const std::string program = qmtest::shell_quote(copy.string());
+    const auto headless = qmtest::run_limited("cd " + qmtest::shell_quote(m_dir.path().string()) +
+                                                  " && env -u DISPLAY -u WAYLAND_DISPLAY " + program +
+                                                  " --front=headless /?",
+                                              60);
+    EXPECT_EQ(headless.exit_code, 0) << headless.output;
+    for (const std::string front : {"window", "terminal"}) {
+        SCOPED_TRACE(front);
+        const auto r = qmtest::run_limited("cd " + qmtest::shell_quote(m_dir.path().string()) + " && " + program +
+                                               " --front=" + front,
+                                           60);
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_EQ(r.output.rfind("qmorix: cannot load the window and terminal front ends: ", 0), 0u) << r.output;
+        EXPECT_NE(r.output.find("qmorix-front.so"), std::string::npos) << r.output;
     }
 }
 
