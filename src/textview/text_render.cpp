@@ -135,6 +135,21 @@ struct ReaderPlace {
     ReaderAt at = place.at;
     size_t kept = place.kept;
     rare = -1;
+    // A chunk has ended after a blank or an "m" at i - 1. When the next byte is at hand and no
+    // CR (which would be the line end), the next chunk starts there unless the rows are full:
+    // false then, the reading done.
+    auto chunk_ended = [&] {
+        kept = 0;
+        at = ReaderAt::chunk_end;
+        if (i < n && p[i] != CR) {
+            if (pen.max_row() >= max_rows) {
+                place.done = true;
+                return false;
+            }
+            at = ReaderAt::chunk_start;
+        }
+        return true;
+    };
     while (i < n) {
         const uint8_t b = p[i];
         const uint8_t here = BYTE_CLASS[b];
@@ -154,8 +169,8 @@ struct ReaderPlace {
                         if (letter == 'm') {
                             // The commonest sequence, the colour, at once; it ends the chunk.
                             pen.end_rendition();
-                            at = ReaderAt::chunk_end;
-                            kept = 0;
+                            if (!chunk_ended())
+                                return i;
                             continue;
                         }
                         kept += length;
@@ -209,10 +224,13 @@ struct ReaderPlace {
                 if (!pen.feed_common(b))
                     rare = b;
             }
-            if (at == ReaderAt::chunk_end)
-                kept = 0;
-            if (rare >= 0)
+            if (rare >= 0) {
+                if (at == ReaderAt::chunk_end)
+                    kept = 0;
                 break;
+            }
+            if (at == ReaderAt::chunk_end && !chunk_ended())
+                return i;
             continue;
         }
         if (rare >= 0)
