@@ -127,7 +127,7 @@ void settle_collisions(std::vector<RenderJob>& jobs)
             const RenderJob& first = kept[it->second];
             if (first.dir == job.dir && first.name == job.name && first.member == job.member)
                 continue;
-            job.error = "its picture " + job.output + " is the picture of " + first.input;
+            job.error = job.output + " is already the picture of " + first.input;
         }
         kept.push_back(std::move(job));
     }
