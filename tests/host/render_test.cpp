@@ -134,6 +134,33 @@ TEST(Render, ABatchGoesOnPastAFailingFileAndSaysSoInItsExitCode)
     EXPECT_EQ(run_qmorix("--render", scratch.path()).code, 2);
 }
 
+TEST(Render, TwoInputsNeverShareAPicture)
+{
+    if (qmtest::qmorix_path().empty())
+        GTEST_SKIP() << "qmorix is not built beside the tests";
+    qmtest::TempDir a, b, out, scratch;
+    write_all(a.path() / "X.ANS", ansi_rows(3));
+    write_all(b.path() / "X.ANS", ansi_rows(30));
+    write_all(b.path() / "Y.ANS", ansi_rows(2));
+    const std::string ax = (a.path() / "X.ANS").string(), bx = (b.path() / "X.ANS").string();
+    const std::string png = (out.path() / "X.ANS.png").string();
+
+    // The first named keeps the name; the later one fails and the other files go on.
+    Ran both = run_qmorix("--render --jobs=2 --out=" + out.path().string() + " " + ax + " " + b.path().string() + " " + ax,
+                          scratch.path());
+    EXPECT_EQ(both.code, 1);
+    EXPECT_EQ(both.err, bx + ": " + png + " is already the picture of " + ax + "\n");
+    EXPECT_EQ(both.out, "rendered 2, failed 1, " + both.out.substr(both.out.rfind(", ") + 2));
+    EXPECT_EQ(names_in(out.path()), (std::vector<std::string>{"X.ANS.png", "Y.ANS.png"}));
+    EXPECT_EQ(png_height(png), 25 * 16);  // a's three rows, not b's thirty
+
+    // Beside their files the same names are no collision, and a file named twice renders once.
+    Ran beside = run_qmorix("--render " + ax + " " + bx + " " + ax, scratch.path());
+    EXPECT_EQ(beside.code, 0) << beside.err;
+    EXPECT_EQ(beside.out.substr(0, 22), "rendered 2, failed 0, ");
+    EXPECT_EQ(png_height(b.path() / "X.ANS.png"), 30 * 16);
+}
+
 TEST(Render, ANamedPathThatIsNotThereStopsBeforeAnyScreen)
 {
     if (qmtest::qmorix_path().empty())
