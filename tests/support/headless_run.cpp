@@ -65,7 +65,7 @@ HeadlessRun run_headless(const HeadlessSetup& setup)
     return result;
 }
 
-TempDir::TempDir()
+TempDir::TempDir(const std::filesystem::path& parent)
 {
     static std::atomic<int> counter{0};
     // A valid 8.3 name, so DOS shows it as it is: a "~N" alias would depend on what else
@@ -73,7 +73,7 @@ TempDir::TempDir()
     char name[16];
     std::snprintf(name, sizeof name, "q%07x.%03x", static_cast<unsigned>(getpid()) & 0xfffffffu,
                   static_cast<unsigned>(counter++) & 0xfffu);
-    m_path = std::filesystem::temp_directory_path() / name;
+    m_path = parent / name;
     std::filesystem::remove_all(m_path);
     std::filesystem::create_directories(m_path);
 }

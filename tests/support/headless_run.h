@@ -39,7 +39,8 @@ HeadlessRun run_headless(const HeadlessSetup& setup);
 // A fresh directory under the system's temporary directory, removed with the object.
 class TempDir {
 public:
-    TempDir();
+    // A fresh directory under `parent` (the system's temporary directory unless given).
+    explicit TempDir(const std::filesystem::path& parent = std::filesystem::temp_directory_path());
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

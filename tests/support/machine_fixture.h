@@ -15,13 +15,16 @@ struct MachineFixture {
         : front({}, [this](std::string_view s) { console += s; }, [](std::string_view) {})
     {
         pc::parse_profile(profile_text, profile);
-        machine = std::make_unique<pc::Machine>(profile, front, "/", dir.path().string());
+        machine = std::make_unique<pc::Machine>(profile, front, drive.path().string(), dir.path().string());
         program = std::make_unique<qm::Program>(*machine);
     }
 
     pc::Profile profile;
     std::string console;
-    TempDir dir;
+    // Drive C: is a directory of its own, so nothing a test does on it ("..", a scan, a
+    // search) reaches the host's other files; the program starts in `dir` inside it.
+    TempDir drive;
+    TempDir dir{drive.path()};
     host::HeadlessHost front;
     std::unique_ptr<pc::Machine> machine;
     std::unique_ptr<qm::Program> program;
