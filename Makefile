@@ -6,8 +6,10 @@ JOBS ?= 2
 # The program: compiler, build tools, and the libraries and data it builds from.
 RUN_PACKAGES := g++ cmake ninja-build pkg-config python3 libsdl2-dev libx11-dev libpng-dev \
                 libadplug-dev seabios zlib1g-dev libbz2-dev
-# The tests: googletest, and the X server, window tools, terminal and picture tools they drive.
-TEST_PACKAGES := libgtest-dev googletest libgmock-dev xvfb xauth xdotool tmux imagemagick zip unzip
+# The tests: googletest, and the X server, window tools, terminal and picture tools they drive;
+# strace and a sound server watch a whole run write nothing.
+TEST_PACKAGES := libgtest-dev googletest libgmock-dev xvfb xauth xdotool tmux imagemagick zip unzip \
+                 strace pulseaudio
 # The benchmarks (giflib is the GIF decoder's yardstick, ansilove the renderer's).
 BENCH_PACKAGES := libbenchmark-dev libgif-dev ansilove
 # The fuzz targets: clang with libFuzzer.

@@ -1,5 +1,6 @@
 #include "host/sound_device.h"
 
+#include "host/pulse_settings.h"
 #include "host/quiet_stderr.h"
 
 namespace host {
@@ -9,6 +10,7 @@ std::string SoundDevice::open(int rate_hz, int channels, int buffer_frames, SDL_
 {
     close();
     std::string why;
+    apply_pulse_settings();
     {
         QuietStderr quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {

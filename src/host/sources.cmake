@@ -3,6 +3,7 @@ target_sources(qm_host PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/dump.cpp
     ${CMAKE_CURRENT_LIST_DIR}/options.cpp
     ${CMAKE_CURRENT_LIST_DIR}/png_writer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pulse_settings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/quiet_stderr.cpp
     ${CMAKE_CURRENT_LIST_DIR}/run_program.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sound_device.cpp

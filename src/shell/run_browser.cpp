@@ -10,6 +10,8 @@
 #include "pc/machine.h"
 #include "shell/program.h"
 #include "shell/viewers.h"
+#include "textart/ansi_embedded_codes.h"
+#include "textview/text_view.h"
 
 namespace qm {
 
@@ -285,7 +287,14 @@ void show_text(Program& p)
     // afterwards, uncleared, for the rescan to rewrite.
     release_file_list(rt, b.file_list);
     p.console.clear_text_screen();
-    view_text(p, b.full_file_name);
+    // In modern mode the PCBoard and Avatar codes an ANSI file may hold show as what they
+    // stand for.
+    TextSourceFilter filter;
+    if (p.machine.profile().modern && file_extension(b.full_file_name) == "ANS")
+        filter = [](TextFile::Source raw) {
+            return translated_source(std::move(raw), std::make_unique<AnsiEmbeddedCodes>());
+        };
+    view_text(p, b.full_file_name, filter);
     b.file_list = allocate_file_list(rt);
 }
 

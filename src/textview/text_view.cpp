@@ -253,7 +253,12 @@ void set_scroll_position(pc::Machine& machine, uint16_t scan_line, int cell_heig
 
 void set_split_line(pc::Machine& machine, uint16_t n)
 {
-    const int line = (2 * n) & 0x3ff;
+    set_line_compare(machine, 2 * n);
+}
+
+void set_line_compare(pc::Machine& machine, int scan_line)
+{
+    const int line = scan_line & 0x3ff;
     crtc_write(machine, CRTC_LINE_COMPARE, static_cast<uint8_t>(line & 0xff));
     const uint8_t overflow = crtc_read(machine, CRTC_OVERFLOW);
     crtc_write(machine, CRTC_OVERFLOW,

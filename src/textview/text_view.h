@@ -32,9 +32,6 @@ constexpr uint8_t STATUS_ATTR = 0x6f;
 constexpr std::string_view STATUS_TEMPLATE =
     "  QUENDALMORIX v1.4  [...................................................]    % ";
 static_assert(STATUS_TEMPLATE.size() == 80);
-// In 25 rows of 16 scan lines the split falls on line 384 of 400 with 192: the last text row
-// shows row 1.
-constexpr int STATUS_SPLIT_LINE = 192;
 
 // Turns the file's bytes into the text the emulator reads (the PCBoard and Avatar
 // translators); empty for a plain text or ANSI file.
@@ -98,5 +95,8 @@ void browse_step(ScrollMotion& motion, uint8_t key, uint8_t extended_key, int32_
 void set_scroll_position(pc::Machine& machine, uint16_t scan_line, int cell_height = 16);
 // The CRTC's line compare := 2 x `n` (10 bits).
 void set_split_line(pc::Machine& machine, uint16_t n);
+// The CRTC's line compare := `scan_line` (10 bits): the screen below that line shows the text
+// memory from its start.
+void set_line_compare(pc::Machine& machine, int scan_line);
 
 }  // namespace qm

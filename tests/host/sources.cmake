@@ -2,11 +2,13 @@
 target_sources(qm_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/colour_depth_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/command_line_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/disk_writes_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/headless_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/headless_waits_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/key_decoder_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/options_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/png_writer_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pulse_settings_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/render_modern_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/render_pack_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/render_test.cpp
