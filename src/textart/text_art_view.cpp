@@ -177,19 +177,19 @@ TextArtLayout set_up_text_art_mode(Program& program, const TextArtScreen& screen
     crtc_write(machine, CRTC_OFFSET, static_cast<uint8_t>(layout.stride / 2));
     crtc_write(machine, CRTC_PRESET_ROW_SCAN, 0);
 
-    // The rows the font fitted the screen to (AX=1130h: CX scan lines a row). A short font gives more rows than the memory's window holds with the status
-    // row (400 rows of one line, 32 rows of 510 cells): the display then ends below the rows
-    // the memory holds.
+    // The rows the font fitted the screen to: the scan lines a row (AX=1130h gives them in
+    // CX) into the lines shown (not AX=1130h's DL, eight bits, too few for 400 rows of one
+    // line). A short font may give more rows than the memory's window holds with the status
+    // row (32 rows of 510 cells): the display then ends below the rows the memory holds.
     TextArtLayout fitted = layout;
     regs = {};
     regs.ax = 0x1130;
     machine.int86(0x10, regs);
     fitted.cell_height = std::max<int>(regs.cx, 1);
-    // DL holds eight bits: one-line glyphs give 400 rows, which the display end still tells.
-    const int bios_rows = shown_scan_lines(machine) / fitted.cell_height;
-    const int screen_rows = std::clamp(bios_rows, 2, layout.window_rows + 1);
+    const int font_rows = shown_scan_lines(machine) / fitted.cell_height;
+    const int screen_rows = std::clamp(font_rows, 2, layout.window_rows + 1);
     fitted.view_rows = screen_rows - 1;
-    if (screen_rows < bios_rows)
+    if (screen_rows < font_rows)
         set_vertical_display_end(machine, screen_rows * fitted.cell_height - 1);
     return fitted;
 }
