@@ -10,6 +10,8 @@
 #include "host/render/render_picture.h"
 #include "host/render_checks.h"
 #include "support/headless_run.h"
+#include "textart/fixture.h"
+#include "textart/xbin_decode.h"
 
 namespace {
 
@@ -100,6 +102,49 @@ TEST(RenderModern, EachLookIsTheScreenTheModernViewerShows)
                           from.pixels.begin() + static_cast<long>(c.compare_from) * from.width);
         from.height -= c.compare_from;
         expect_snap_lines(snap, dump, from, c.compare_lines, c.cell_width, c.cell_height);
+    }
+}
+
+// An XBIN picture 80 cells wide and `rows` high in a font of `font_height` lines of its own:
+// every glyph and every cell different from its neighbours.
+std::string xbin_with_font(int rows, int font_height)
+{
+    qmtest::Bytes f;
+    f.text("XBIN").u8({0x1a}).u16(80).u16(rows).u8({font_height, qm::XBIN_FLAG_FONT});
+    f.ramp(static_cast<size_t>(256 * font_height), 0x35, 37);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < 80; ++c)
+            f.u8({(c + r * 7) & 0xff, (r % 15 + 1) | (c % 8) << 4});
+    return std::string(f.v.begin(), f.v.end());
+}
+
+TEST(RenderModern, TextArtInItsOwnFontIsTheViewersScreenWhole)
+{
+    struct FontCase {
+        const char* name;
+        int font_height;
+        int view_rows;  // rows the viewer shows above its status bar in 400 scan lines
+    };
+    for (const FontCase& c : {FontCase{"EIGHT.XB", 8, 49}, FontCase{"FOURTEEN.XB", 14, 27}}) {
+        SCOPED_TRACE(c.name);
+        qmtest::TempDir dir;
+        write_all(dir.path() / c.name, xbin_with_font(60, c.font_height));
+        const host::RenderOutcome out =
+            host::render_picture(fs::canonical(dir.path()).string(), c.name, modern_profile());
+        ASSERT_TRUE(out.ok) << out.reason;
+        EXPECT_EQ(out.picture.width, 720);
+        EXPECT_EQ(out.picture.height, 60 * c.font_height);
+
+        qmtest::TempDir snaps;
+        const fs::path snap = snaps.path() / "s.png", dump = snaps.path() / "d.json";
+        auto run = qmtest::run_headless({.params = {"/NOMUSIC"},
+                                         .script = "idle\nsnap " + snap.string() + "\ndump " + dump.string() +
+                                                   "\nkey Esc\nidle\nkey Esc\n",
+                                         .dir = dir.path(),
+                                         .open = c.name,
+                                         .modern = true});
+        EXPECT_EQ(run.exit_code, 0) << run.errors;
+        expect_snap_lines(snap, dump, out.picture, c.view_rows * c.font_height, 9, c.font_height);
     }
 }
 
