@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,8 @@ std::string text_of(const std::vector<uint8_t>& v)
 const std::string ART = "\x1b[1;32mhello \x1b[44;33m\xdb\xb2\xb1\xb0 pack\r\n\x1b[0;35mline two\r\n";
 
 // The pack of the batch: members at the top, in a folder and in a pack inside it, an earlier
-// PNG, and two members that cannot be unpacked (a wrong CRC, a method nobody has).
+// PNG, a member named like a pack that holds none, and two members that cannot be unpacked (a
+// wrong CRC, a method nobody has).
 std::string batch_pack()
 {
     PackMember bad_crc = stored_member("BAD.ANS", bytes_of("broken\r\n"));
@@ -50,6 +52,7 @@ std::string batch_pack()
         stored_member("sub/LOGO.TXT", bytes_of("logo\r\n")),
         stored_member("INNER.ZIP", inner),
         stored_member("OLD.PNG", bytes_of("no art")),
+        stored_member("BROKEN.ZIP", bytes_of("a pack by name only")),
         bad_crc,
         odd_method,
     }));
@@ -69,11 +72,12 @@ TEST(RenderPack, MembersBecomePicturesNamedAfterThePackAndTheirPath)
         inputs.push_back(job.input);
         outputs.push_back(job.output);
     }
-    EXPECT_EQ(inputs, (std::vector<std::string>{pack, pack + "/ART.ANS", pack + "/BAD.ANS", pack + "/INNER.ZIP/DEEP.ANS",
-                                                pack + "/ODD.ANS", pack + "/SUB/LOGO.TXT"}));
+    EXPECT_EQ(inputs, (std::vector<std::string>{pack, pack + "/ART.ANS", pack + "/BAD.ANS", pack + "/BROKEN.ZIP",
+                                                pack + "/INNER.ZIP/DEEP.ANS", pack + "/ODD.ANS", pack + "/SUB/LOGO.TXT"}));
     EXPECT_EQ(outputs, (std::vector<std::string>{at + "/PACK.ZIP.png", at + "/PACK.ZIP.ART.ANS.png",
-                                                 at + "/PACK.ZIP.BAD.ANS.png", at + "/PACK.ZIP.INNER.ZIP.DEEP.ANS.png",
-                                                 at + "/PACK.ZIP.ODD.ANS.png", at + "/PACK.ZIP.SUB.LOGO.TXT.png"}));
+                                                 at + "/PACK.ZIP.BAD.ANS.png", at + "/PACK.ZIP.BROKEN.ZIP.png",
+                                                 at + "/PACK.ZIP.INNER.ZIP.DEEP.ANS.png", at + "/PACK.ZIP.ODD.ANS.png",
+                                                 at + "/PACK.ZIP.SUB.LOGO.TXT.png"}));
 
     // A member's picture is what the viewer shows of it inside the pack.
     const host::RenderOutcome member = host::render_picture(at, "PACK.ZIP", {}, "ART.ANS");
@@ -102,13 +106,19 @@ TEST(RenderPack, MembersBecomePicturesNamedAfterThePackAndTheirPath)
     qmtest::TempDir out, scratch;
     Ran batch = run_qmorix("--render --jobs=2 --out=" + out.path().string() + " " + pack, scratch.path());
     EXPECT_EQ(batch.code, 1);
-    EXPECT_EQ(batch.out, "rendered 4, failed 2, " + batch.out.substr(batch.out.rfind(", ") + 2));
+    EXPECT_EQ(batch.out, "rendered 4, failed 3, " + batch.out.substr(batch.out.rfind(", ") + 2));
     const std::string odd_text = "Can't view ODD.ANS: " +
                                  std::string(pc::unpack_error_text(pc::UnpackError::UNSUPPORTED)) + " (" +
                                  std::string(pc::method_name(99)) + ")";
-    const std::string one_way = pack + "/BAD.ANS: " + crc_text + "\n" + pack + "/ODD.ANS: " + odd_text + "\n";
-    const std::string other_way = pack + "/ODD.ANS: " + odd_text + "\n" + pack + "/BAD.ANS: " + crc_text + "\n";
-    EXPECT_TRUE(batch.err == one_way || batch.err == other_way) << batch.err;
+    // The two workers report in either order.
+    std::vector<std::string> lines;
+    std::istringstream err(batch.err);
+    for (std::string line; std::getline(err, line);)
+        lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{pack + "/BAD.ANS: " + crc_text,
+                                               pack + "/BROKEN.ZIP: Error - Corrupted or Not a ZIP File.",
+                                               pack + "/ODD.ANS: " + odd_text}));
     EXPECT_EQ(names_in(out.path()), (std::vector<std::string>{"PACK.ZIP.ART.ANS.png", "PACK.ZIP.INNER.ZIP.DEEP.ANS.png",
                                                               "PACK.ZIP.SUB.LOGO.TXT.png", "PACK.ZIP.png"}));
     auto written = qmtest::read_png(out.path() / "PACK.ZIP.ART.ANS.png");

@@ -58,36 +58,45 @@ public:
     }
 
 private:
-    // `dos_dir`: the folder's DOS path from the pack's directory.
-    void walk_folder(const std::string& dos_dir, const std::string& inside, int depth)
+    // `dos_dir`: the folder's DOS path from the pack's directory. False when it cannot be
+    // entered (a member named like a pack that holds none).
+    bool walk_folder(const std::string& dos_dir, const std::string& inside, int depth)
     {
         // The search's listing is the folder as it was when it began; the walk below it runs
         // searches of its own.
         std::vector<pc::DosSearch> entries;
         pc::DosSearch search;
-        for (uint16_t error = m_dos.find_first(dos_dir + "\\*.*", pc::dos_attr::DIRECTORY, search);
-             error == pc::dos_error::NONE; error = m_dos.find_next(search))
+        uint16_t error = m_dos.find_first(dos_dir + "\\*.*", pc::dos_attr::DIRECTORY, search);
+        if (error != pc::dos_error::NONE)
+            return false;  // even an empty folder holds "." and ".."
+        for (; error == pc::dos_error::NONE; error = m_dos.find_next(search))
             if (search.name != "." && search.name != "..")
                 entries.push_back(search);
         for (const pc::DosSearch& entry : entries) {
             const std::string path = inside.empty() ? entry.name : inside + "\\" + entry.name;
-            if (entry.attributes & pc::dos_attr::DIRECTORY) {
-                if (depth < MAX_PACK_DEPTH)
-                    walk_folder(dos_dir + "\\" + entry.name, path, depth + 1);
+            // A member that only looks like a pack is rendered as the file it is: its listing
+            // says what is wrong with it.
+            if ((entry.attributes & pc::dos_attr::DIRECTORY) &&
+                (depth >= MAX_PACK_DEPTH || walk_folder(dos_dir + "\\" + entry.name, path, depth + 1)))
                 continue;
-            }
             if (ends_with_png(entry.name))
                 continue;
-            RenderJob job = m_pack;
-            job.member = path;
-            std::string input_tail = path, png_tail = path;
-            std::replace(input_tail.begin(), input_tail.end(), '\\', '/');
-            std::replace(png_tail.begin(), png_tail.end(), '\\', '.');
-            job.input = m_pack.input + "/" + input_tail;
-            const std::string png = m_pack.name + "." + png_tail + ".png";
-            job.output = m_out_dir.empty() ? (fs::path(m_pack.dir) / png).string() : (fs::path(m_out_dir) / png).string();
-            m_jobs.push_back(std::move(job));
+            add_member(path);
         }
+        return true;
+    }
+
+    void add_member(const std::string& path)
+    {
+        RenderJob job = m_pack;
+        job.member = path;
+        std::string input_tail = path, png_tail = path;
+        std::replace(input_tail.begin(), input_tail.end(), '\\', '/');
+        std::replace(png_tail.begin(), png_tail.end(), '\\', '.');
+        job.input = m_pack.input + "/" + input_tail;
+        const std::string png = m_pack.name + "." + png_tail + ".png";
+        job.output = m_out_dir.empty() ? (fs::path(m_pack.dir) / png).string() : (fs::path(m_out_dir) / png).string();
+        m_jobs.push_back(std::move(job));
     }
 
     const RenderJob& m_pack;
