@@ -3,7 +3,10 @@
 // lists it through the emulated DOS, reading every file's SAUCE record and, in modern mode
 // (every other input, by a hash), each ZIP pack's FILE_ID.DIZ from inside the pack. A seed
 // that is one real file is a folder holding just it (the first name is a ZIP's).
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr std::string_view PREFIX = "qm_fuzz_scan.";
 constexpr std::string_view SEPARATOR = "\n--8<--\n";
 constexpr const char* NAMES[] = {"PACK.ZIP", "ART.ANS", "NOTE.TXT", "PIC.GIF", "ART.RIP", "B.ZIP",
                                  "FILE_ID.DIZ", "NONAME"};
@@ -30,12 +34,19 @@ constexpr size_t MAX_FILES = std::size(NAMES);
 const fs::path& folder()
 {
     static const fs::path path = [] {
-        fs::path p = fs::temp_directory_path() / ("qm_fuzz_scan." + std::to_string(getpid()));
+        // libFuzzer leaves without running exit handlers, so each run clears the folders of
+        // earlier runs whose process is gone.
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(fs::temp_directory_path(), error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(PREFIX, 0) != 0)
+                continue;
+            const long pid = std::strtol(name.c_str() + PREFIX.size(), nullptr, 10);
+            if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+                fs::remove_all(entry.path(), error);
+        }
+        fs::path p = fs::temp_directory_path() / (std::string(PREFIX) + std::to_string(getpid()));
         fs::create_directories(p);
-        std::atexit([] {
-            std::error_code error;
-            fs::remove_all(folder(), error);
-        });
         return p;
     }();
     return path;
