@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::span<const uint8_t> file(data, size);
     const auto tail = size >= qm::SAUCE_RECORD_BYTES ? file.last(qm::SAUCE_RECORD_BYTES) : file;
     if (const auto info = qm::probe_sauce(tail)) {
-        if (info->title.size() != qm::SAUCE_TITLE_BYTES || info->author.size() != qm::SAUCE_AUTHOR_BYTES)
+        if (info->title.size() != qm::SAUCE_TITLE_BYTES ||
+            info->author.size() != qm::SAUCE_AUTHOR_BYTES)
             __builtin_trap();
     }
     const qm::SauceSplit split = qm::split_sauce(file);

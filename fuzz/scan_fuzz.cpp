@@ -27,8 +27,8 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view PREFIX = "qm_fuzz_scan.";
 constexpr std::string_view SEPARATOR = "\n--8<--\n";
-constexpr const char* NAMES[] = {"PACK.ZIP", "ART.ANS", "NOTE.TXT", "PIC.GIF", "ART.RIP", "B.ZIP",
-                                 "FILE_ID.DIZ", "NONAME"};
+constexpr const char* NAMES[] = {"PACK.ZIP", "ART.ANS", "NOTE.TXT",    "PIC.GIF",
+                                 "ART.RIP",  "B.ZIP",   "FILE_ID.DIZ", "NONAME"};
 constexpr size_t MAX_FILES = std::size(NAMES);
 
 const fs::path& folder()
@@ -58,7 +58,8 @@ void write_files(std::string_view input)
         fs::remove_all(entry.path());
     for (size_t k = 0; k < MAX_FILES; ++k) {
         const size_t cut = input.find(SEPARATOR);
-        std::ofstream(folder() / NAMES[k], std::ios::binary).write(input.data(), static_cast<std::streamsize>(std::min(cut, input.size())));
+        std::ofstream(folder() / NAMES[k], std::ios::binary)
+            .write(input.data(), static_cast<std::streamsize>(std::min(cut, input.size())));
         if (cut == std::string_view::npos)
             break;
         input.remove_prefix(cut + SEPARATOR.size());
@@ -77,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     pc::Profile profile;
     profile.modern = (h & 1) != 0;
-    host::HeadlessHost host({}, [](std::string_view) {}, [](std::string_view) {});
+    host::HeadlessHost host(
+        {}, [](std::string_view) {}, [](std::string_view) {});
     pc::Machine machine(profile, host, "/", folder().string());
     qm::Program program(machine);
     qm::BrowserState& b = program.browser;
