@@ -6,29 +6,22 @@ namespace qm {
 namespace {
 
 constexpr uint8_t CTRL_L = 0x0c;
-constexpr uint8_t CTRL_V = 0x16;
 constexpr uint8_t CTRL_Y = 0x19;
 constexpr uint8_t ESC = 27;
 
-constexpr uint8_t AVT_ATTRIBUTE = 1;
-constexpr uint8_t AVT_BLINK = 2;
-constexpr uint8_t AVT_UP = 3;
-constexpr uint8_t AVT_DOWN = 4;
-constexpr uint8_t AVT_LEFT = 5;
-constexpr uint8_t AVT_RIGHT = 6;
-constexpr uint8_t AVT_CLEAR_EOL = 7;
-constexpr uint8_t AVT_POSITION = 8;
-constexpr uint8_t AVT_SCROLL_UP = 10;
-constexpr uint8_t AVT_SCROLL_DOWN = 11;
-constexpr uint8_t AVT_CLEAR_AREA = 12;
-constexpr uint8_t AVT_INIT_AREA = 13;
-constexpr uint8_t AVT_PATTERN = 25;
 // ^L leaves the screen cleared in cyan on black.
 constexpr uint8_t AVT_CLEAR_ATTRIBUTE = 0x03;
-// Avatar/0 sets blink only with ^V^B; the attribute of ^V^A never blinks.
-constexpr uint8_t AVT_ATTRIBUTE_MASK = 0x7f;
 
-size_t arguments_of(uint8_t command)
+void append_csi(std::vector<uint8_t>& out, const std::string& body)
+{
+    out.push_back(ESC);
+    out.push_back('[');
+    out.insert(out.end(), body.begin(), body.end());
+}
+
+}  // namespace
+
+size_t avatar_argument_bytes(uint8_t command)
 {
     switch (command) {
     case AVT_ATTRIBUTE:
@@ -48,15 +41,6 @@ size_t arguments_of(uint8_t command)
     }
 }
 
-void append_csi(std::vector<uint8_t>& out, const std::string& body)
-{
-    out.push_back(ESC);
-    out.push_back('[');
-    out.insert(out.end(), body.begin(), body.end());
-}
-
-}  // namespace
-
 void AvatarCodes::translate(std::span<const uint8_t> in, std::vector<uint8_t>& out)
 {
     size_t i = 0;
@@ -71,6 +55,12 @@ void AvatarCodes::translate(std::span<const uint8_t> in, std::vector<uint8_t>& o
             ++at;
         m_colour.pass_text(in.subspan(i, at - i), out);
         i = at;
+        // The commonest code, a colour, whole in this piece: set without the state machine.
+        if (in.size() - i >= 3 && in[i] == CTRL_V && in[i + 1] == AVT_ATTRIBUTE) {
+            m_colour.set(in[i + 2] & AVT_ATTRIBUTE_MASK, out);
+            i += 3;
+            continue;
+        }
         if (i < in.size())
             feed(in[i++], out);
     }
@@ -100,7 +90,7 @@ void AvatarCodes::feed(uint8_t b, std::vector<uint8_t>& out)
         return;
     case State::command:
         m_command = b;
-        m_needed = arguments_of(b);
+        m_needed = avatar_argument_bytes(b);
         m_argument_count = 0;
         m_state = State::arguments;
         if (m_needed == 0)
@@ -110,8 +100,7 @@ void AvatarCodes::feed(uint8_t b, std::vector<uint8_t>& out)
         m_arguments[m_argument_count++] = b;
         if (m_argument_count == 2) {
             m_state = State::text;
-            for (int i = 0; i < m_arguments[1]; ++i)
-                m_colour.pass(m_arguments[0], out);
+            m_colour.pass_repeated(m_arguments[0], m_arguments[1], out);
         }
         return;
     case State::arguments:
@@ -131,8 +120,7 @@ void AvatarCodes::run(std::vector<uint8_t>& out)
     switch (m_command) {
     case AVT_PATTERN:
         for (int i = 0; i < a[1 + a[0]]; ++i)
-            for (int j = 0; j < a[0]; ++j)
-                m_colour.pass(a[1 + j], out);
+            m_colour.pass_text(std::span<const uint8_t>(a + 1, a[0]), out);
         break;
     case AVT_ATTRIBUTE:
     case AVT_CLEAR_AREA:

@@ -10,6 +10,30 @@
 
 namespace qm {
 
+constexpr uint8_t CTRL_V = 0x16;
+// The commands after ^V.
+constexpr uint8_t AVT_ATTRIBUTE = 1;
+constexpr uint8_t AVT_BLINK = 2;
+constexpr uint8_t AVT_UP = 3;
+constexpr uint8_t AVT_DOWN = 4;
+constexpr uint8_t AVT_LEFT = 5;
+constexpr uint8_t AVT_RIGHT = 6;
+constexpr uint8_t AVT_CLEAR_EOL = 7;
+constexpr uint8_t AVT_POSITION = 8;
+constexpr uint8_t AVT_INSERT_MODE = 9;
+constexpr uint8_t AVT_SCROLL_UP = 10;
+constexpr uint8_t AVT_SCROLL_DOWN = 11;
+constexpr uint8_t AVT_CLEAR_AREA = 12;
+constexpr uint8_t AVT_INIT_AREA = 13;
+constexpr uint8_t AVT_DELETE_CHARACTER = 14;
+constexpr uint8_t AVT_PATTERN = 25;
+// Avatar/0 sets blink only with ^V^B; the attribute of ^V^A never blinks.
+constexpr uint8_t AVT_ATTRIBUTE_MASK = 0x7f;
+
+// The bytes that follow ^V and command `command` (for ^V^Y the pattern's length, which tells
+// the rest).
+size_t avatar_argument_bytes(uint8_t command);
+
 class AvatarCodes final : public CodeTranslator {
 public:
     void translate(std::span<const uint8_t> in, std::vector<uint8_t>& out) override;

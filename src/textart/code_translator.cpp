@@ -2,6 +2,7 @@
 #include "textart/code_translator.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 
 #include "textart/avatar_codes.h"
@@ -17,22 +18,54 @@ constexpr uint8_t FIRST_VISIBLE = 32;
 // PC colour order (blue green red) as ANSI colour numbers.
 constexpr std::array<char, 8> PC_TO_ANSI_DIGIT = {'0', '4', '2', '6', '1', '5', '3', '7'};
 
-void append_text(std::vector<uint8_t>& out, std::initializer_list<char> text)
+// The colour sequence of every attribute, made once: code streams set a colour every few
+// characters.
+struct ColourSequence {
+    std::array<uint8_t, 14> bytes{};
+    uint8_t length = 0;
+};
+
+constexpr ColourSequence colour_sequence(int attribute)
 {
-    for (char c : text)
-        out.push_back(static_cast<uint8_t>(c));
+    ColourSequence sgr;
+    auto put = [&sgr](char c) { sgr.bytes[sgr.length++] = static_cast<uint8_t>(c); };
+    put(static_cast<char>(ESC));
+    put('[');
+    put('0');
+    put(';');
+    if (attribute & 0x08) {
+        put('1');
+        put(';');
+    }
+    if (attribute & 0x80) {
+        put('5');
+        put(';');
+    }
+    put('3');
+    put(PC_TO_ANSI_DIGIT[static_cast<size_t>(attribute & 7)]);
+    put(';');
+    put('4');
+    put(PC_TO_ANSI_DIGIT[static_cast<size_t>((attribute >> 4) & 7)]);
+    put('m');
+    return sgr;
 }
+
+constexpr std::array<ColourSequence, 256> make_colour_sequences()
+{
+    std::array<ColourSequence, 256> all{};
+    for (int a = 0; a < 256; ++a)
+        all[static_cast<size_t>(a)] = colour_sequence(a);
+    return all;
+}
+
+constexpr auto COLOUR_SEQUENCES = make_colour_sequences();
 
 }  // namespace
 
 void append_sgr(uint8_t attribute, std::vector<uint8_t>& out)
 {
-    append_text(out, {static_cast<char>(ESC), '[', '0', ';'});
-    if (attribute & 0x08)
-        append_text(out, {'1', ';'});
-    if (attribute & 0x80)
-        append_text(out, {'5', ';'});
-    append_text(out, {'3', PC_TO_ANSI_DIGIT[attribute & 7], ';', '4', PC_TO_ANSI_DIGIT[(attribute >> 4) & 7], 'm'});
+    const ColourSequence& sgr = COLOUR_SEQUENCES[attribute];
+    out.insert(out.end(), sgr.bytes.begin(), sgr.bytes.begin() + sgr.length);
 }
 
 void ColourKeeper::pass(uint8_t b, std::vector<uint8_t>& out)
@@ -69,6 +102,20 @@ void ColourKeeper::pass_text(std::span<const uint8_t> text, std::vector<uint8_t>
         m_after_cr = false;
         i = end;
     }
+}
+
+void ColourKeeper::pass_repeated(uint8_t b, size_t count, std::vector<uint8_t>& out)
+{
+    if (count == 0)
+        return;
+    pass(b, out);
+    if (b >= FIRST_VISIBLE && b != ESC) {
+        // After the first, nothing is left to set again before a plain character.
+        out.insert(out.end(), count - 1, b);
+        return;
+    }
+    for (size_t i = 1; i < count; ++i)
+        pass(b, out);
 }
 
 std::unique_ptr<CodeTranslator> make_code_translator(TextArtFormat format)

@@ -50,6 +50,8 @@ public:
     void pass(uint8_t b, std::vector<uint8_t>& out);
     // Passes every byte of `text`: runs of plain characters in one copy.
     void pass_text(std::span<const uint8_t> text, std::vector<uint8_t>& out);
+    // Passes `b` `count` times: a plain character's copies after the first in one fill.
+    void pass_repeated(uint8_t b, size_t count, std::vector<uint8_t>& out);
 
 private:
     uint8_t m_attribute = TEXTART_BLANK_ATTRIBUTE;

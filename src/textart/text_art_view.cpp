@@ -11,6 +11,7 @@
 #include "textart/adf_decode.h"
 #include "textart/code_translator.h"
 #include "textart/text_art_decode.h"
+#include "textart/text_art_font.h"
 #include "textview/text_view.h"
 
 namespace qm {
@@ -27,6 +28,13 @@ constexpr uint8_t CRTC_OFFSET = 0x13;
 constexpr uint8_t CRTC_START_HIGH = 0x0c;
 constexpr uint8_t CRTC_START_LOW = 0x0d;
 constexpr uint8_t CRTC_PRESET_ROW_SCAN = 0x08;
+//  3D4h index 12h  Vertical Display End  bits 0-7 of the last shown scan line
+//  3D4h index 07h  Overflow              -x----x- its bits 9 and 8
+//  3D4h index 11h  Vertical Retrace End  x------- protects registers 00h-07h
+constexpr uint8_t CRTC_OVERFLOW = 0x07;
+constexpr uint8_t CRTC_VERTICAL_RETRACE_END = 0x11;
+constexpr uint8_t CRTC_VERTICAL_DISPLAY_END = 0x12;
+constexpr uint8_t CRTC_PROTECT = 0x80;
 constexpr uint16_t SEQUENCER_INDEX = 0x3c4;
 constexpr uint16_t SEQUENCER_DATA = 0x3c5;
 constexpr uint8_t SEQUENCER_CLOCKING_MODE = 0x01;
@@ -54,6 +62,31 @@ void crtc_write(pc::Machine& machine, uint8_t index, uint8_t value)
 {
     machine.out(CRTC_INDEX, index);
     machine.out(CRTC_DATA, value);
+}
+
+uint8_t crtc_read(pc::Machine& machine, uint8_t index)
+{
+    machine.out(CRTC_INDEX, index);
+    return machine.in(CRTC_DATA);
+}
+
+// The scan lines the display shows: the vertical display end plus one.
+int shown_scan_lines(pc::Machine& machine)
+{
+    const int overflow = crtc_read(machine, CRTC_OVERFLOW);
+    return (crtc_read(machine, CRTC_VERTICAL_DISPLAY_END) | ((overflow & 0x02) << 7) | ((overflow & 0x40) << 3)) + 1;
+}
+
+// Ends the display after scan line `last` (10 bits).
+void set_vertical_display_end(pc::Machine& machine, int last)
+{
+    const uint8_t retrace_end = crtc_read(machine, CRTC_VERTICAL_RETRACE_END);
+    crtc_write(machine, CRTC_VERTICAL_RETRACE_END, static_cast<uint8_t>(retrace_end & ~CRTC_PROTECT));
+    crtc_write(machine, CRTC_VERTICAL_DISPLAY_END, static_cast<uint8_t>(last & 0xff));
+    const uint8_t overflow = crtc_read(machine, CRTC_OVERFLOW);
+    crtc_write(machine, CRTC_OVERFLOW,
+               static_cast<uint8_t>((overflow & ~0x42) | ((last >> 7) & 0x02) | ((last >> 3) & 0x40)));
+    crtc_write(machine, CRTC_VERTICAL_RETRACE_END, retrace_end);
 }
 
 }  // namespace
@@ -120,12 +153,14 @@ void set_text_art_start(pc::Machine& machine, uint16_t start)
     crtc_write(machine, CRTC_START_LOW, static_cast<uint8_t>(start & 0xff));
 }
 
-void set_up_text_art_mode(Program& program, const TextArtScreen& screen, const TextArtLayout& layout)
+TextArtLayout set_up_text_art_mode(Program& program, const TextArtScreen& screen, const TextArtLayout& layout)
 {
     pc::Machine& machine = program.machine;
     pc::Regs regs;
     regs.ax = 0x0003;
     machine.int86(0x10, regs);
+    if (screen.font)
+        load_text_art_font(machine, *screen.font);
     program.console.cursor_off();
     if (screen.ice) {
         regs = {};
@@ -141,14 +176,41 @@ void set_up_text_art_mode(Program& program, const TextArtScreen& screen, const T
     }
     crtc_write(machine, CRTC_OFFSET, static_cast<uint8_t>(layout.stride / 2));
     crtc_write(machine, CRTC_PRESET_ROW_SCAN, 0);
+
+    // The rows the font fitted the screen to: the scan lines a row (AX=1130h gives them in
+    // CX) into the lines shown (not AX=1130h's DL, eight bits, too few for 400 rows of one
+    // line). A short font may give more rows than the memory's window holds with the status
+    // row (32 rows of 510 cells): the display then ends below the rows the memory holds.
+    TextArtLayout fitted = layout;
+    regs = {};
+    regs.ax = 0x1130;
+    machine.int86(0x10, regs);
+    fitted.cell_height = std::max<int>(regs.cx, 1);
+    const int font_rows = shown_scan_lines(machine) / fitted.cell_height;
+    const int screen_rows = std::clamp(font_rows, 2, layout.window_rows + 1);
+    fitted.view_rows = screen_rows - 1;
+    if (screen_rows < font_rows)
+        set_vertical_display_end(machine, screen_rows * fitted.cell_height - 1);
+    return fitted;
+}
+
+void set_text_art_split(pc::Machine& machine, const TextArtLayout& layout)
+{
+    // As in the text viewer: the split falls on the last row's first scan line (384 of 400
+    // for 25 rows of 16), and the lines below it show memory row 0.
+    set_line_compare(machine, layout.view_rows * layout.cell_height);
 }
 
 namespace {
 
 void draw_status(Program& program, const std::string& name, const TextArtScreen& screen,
-                 const TextArtPosition& position)
+                 const TextArtPosition& position, const TextArtLayout& layout)
 {
-    put_status_text(program.machine.vga().text, 1, 1, STATUS_ATTR, text_art_status(name, screen, position));
+    // Under a 512-glyph font attribute bit 3 picks the second half: the bar keeps to the first.
+    const bool two_fonts = screen.font && screen.font->glyph_count > 256;
+    const uint8_t attribute = two_fonts ? static_cast<uint8_t>(STATUS_ATTR & ~0x08) : STATUS_ATTR;
+    put_status_text(program.machine.vga().text, 1, 1, attribute,
+                    text_art_status(name, screen, position, layout.view_rows));
 }
 
 // The mouse's sideways motion since the last look, in columns; the rest stays for the next.
@@ -173,9 +235,8 @@ void show_screen(Program& program, const std::string& full_name, const TextArtSc
 {
     pc::Machine& machine = program.machine;
     Console& console = program.console;
-    const TextArtLayout layout = text_art_layout(screen.width);
-    set_up_text_art_mode(program, screen, layout);
-    set_split_line(machine, STATUS_SPLIT_LINE);
+    const TextArtLayout layout = set_up_text_art_mode(program, screen, text_art_layout(screen.width));
+    set_text_art_split(machine, layout);
 
     const size_t slash = full_name.find_last_of("\\/:");
     const std::string name = slash == std::string::npos ? full_name : full_name.substr(slash + 1);
@@ -186,7 +247,7 @@ void show_screen(Program& program, const std::string& full_name, const TextArtSc
     mouse_columns(machine, mouse_remainder);
     uint8_t key = 0;
     do {
-        draw_status(program, name, screen, position);
+        draw_status(program, name, screen, position, layout);
         set_text_art_start(machine, text_art_start_address(position, layout));
         // Nothing moves until a key or the mouse does: a frame passes, or less when a key comes.
         if (machine.keyboard().empty())
@@ -205,10 +266,10 @@ void show_screen(Program& program, const std::string& full_name, const TextArtSc
                 rows = 1;
                 break;
             case SCAN_PAGE_UP:
-                rows = -TEXTART_VIEW_ROWS;
+                rows = -layout.view_rows;
                 break;
             case SCAN_PAGE_DOWN:
-                rows = TEXTART_VIEW_ROWS;
+                rows = layout.view_rows;
                 break;
             case SCAN_HOME:
                 rows = -screen.height;
@@ -246,11 +307,11 @@ TextArtLayout text_art_layout(int width)
 bool move_text_art_position(TextArtPosition& position, const TextArtLayout& layout, const TextArtScreen& screen,
                             int rows, int columns)
 {
-    const int last_top = std::max(0, screen.height - TEXTART_VIEW_ROWS);
+    const int last_top = std::max(0, screen.height - layout.view_rows);
     const int last_left = std::max(0, std::min(screen.width, layout.stride) - TEXTART_VIEW_COLUMNS);
     position.top = std::clamp(position.top + rows, 0, last_top);
     position.left = std::clamp(position.left + columns, 0, last_left);
-    const int shown = std::min(TEXTART_VIEW_ROWS, layout.window_rows);
+    const int shown = std::min(layout.view_rows, layout.window_rows);
     if (position.top >= position.window_base && position.top + shown <= position.window_base + layout.window_rows)
         return false;
     // The window is centred on the shown rows, so browsing either way moves it seldom.
@@ -264,11 +325,12 @@ uint16_t text_art_start_address(const TextArtPosition& position, const TextArtLa
     return static_cast<uint16_t>((position.top - position.window_base + 1) * layout.stride + position.left);
 }
 
-std::string text_art_status(const std::string& name, const TextArtScreen& screen, const TextArtPosition& position)
+std::string text_art_status(const std::string& name, const TextArtScreen& screen, const TextArtPosition& position,
+                            int view_rows)
 {
     char text[128];
     const int last_column = std::min(screen.width, position.left + TEXTART_VIEW_COLUMNS);
-    const int last_row = std::min(screen.height, position.top + TEXTART_VIEW_ROWS);
+    const int last_row = std::min(screen.height, position.top + view_rows);
     std::snprintf(text, sizeof text, "  %-12.12s %dx%d  Columns %d-%d  Rows %d-%d", name.c_str(), screen.width,
                   screen.height, screen.width > 0 ? position.left + 1 : 0, last_column,
                   screen.height > 0 ? position.top + 1 : 0, last_row);
@@ -300,6 +362,8 @@ void view_text_art(Program& program, const std::string& full_name, TextArtFormat
     show_screen(program, full_name, result.screen);
     if (!program.machine.keyboard().empty())
         console.read_raw_key();
+    if (result.screen.font)
+        unload_text_art_font(program.machine, *result.screen.font);
     program.machine.runtime().crt().text_mode();
     console.cursor_off();
 }

@@ -21,6 +21,11 @@ constexpr uint8_t CMD_BOTH = 6;
 constexpr uint32_t DEFAULT_FOREGROUND = 0xaaaaaa;
 constexpr uint32_t DEFAULT_BACKGROUND = 0x000000;
 
+bool is_command(uint8_t b)
+{
+    return b == CMD_POSITION || b == CMD_FOREGROUND || b == CMD_BACKGROUND || b == CMD_BOTH;
+}
+
 uint32_t big_endian32(const uint8_t* p)
 {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
@@ -29,7 +34,25 @@ uint32_t big_endian32(const uint8_t* p)
 // The 16 entries a picture's colours take, six bits a component.
 class PaletteBuilder {
 public:
+    // A colour keeps the entry it was first given: a new one is added while there is room,
+    // and once the palette is full it no longer changes. So the answers are remembered.
     uint8_t index_of(uint32_t rgb)
+    {
+        const size_t slot = (rgb * 2654435761u) >> (32 - CACHE_BITS);
+        if (m_cached[slot] == (rgb | CACHED))
+            return m_cached_index[slot];
+        const uint8_t index = search(rgb);
+        m_cached[slot] = rgb | CACHED;
+        m_cached_index[slot] = index;
+        return index;
+    }
+    const std::array<uint8_t, TEXTART_PALETTE_BYTES>& entries() const { return m_entries; }
+
+private:
+    static constexpr int CACHE_BITS = 6;
+    static constexpr uint32_t CACHED = 0x1000000;
+
+    uint8_t search(uint32_t rgb)
     {
         const std::array<uint8_t, 3> dac = {static_cast<uint8_t>((rgb >> 18) & 0x3f),
                                             static_cast<uint8_t>((rgb >> 10) & 0x3f),
@@ -55,19 +78,47 @@ public:
         }
         return static_cast<uint8_t>(best);
     }
-    const std::array<uint8_t, TEXTART_PALETTE_BYTES>& entries() const { return m_entries; }
 
-private:
     std::array<uint8_t, TEXTART_PALETTE_BYTES> m_entries{};
     int m_count = 0;
+    std::array<uint32_t, size_t{1} << CACHE_BITS> m_cached{};
+    std::array<uint8_t, size_t{1} << CACHE_BITS> m_cached_index{};
 };
 
-struct TundraCell {
-    uint32_t row;
-    uint8_t column;
-    uint8_t character;
-    uint32_t foreground;
-    uint32_t background;
+// The cells as the picture draws them, in rows that grow as it reaches them; a cell never
+// drawn is marked so that it takes the default colours at the end.
+class TundraCanvas {
+public:
+    uint32_t rows() const { return m_rows; }
+    // The bytes of `count` cells from (row, column) on, within the row, which is reached.
+    uint8_t* draw(uint32_t row, uint32_t column, size_t count)
+    {
+        if (row >= m_rows) {
+            m_rows = row + 1;
+            const size_t cells = static_cast<size_t>(m_rows) * TUNDRA_COLUMNS;
+            m_cells.resize(cells * 2);
+            m_drawn.resize(cells);
+        }
+        const size_t cell = static_cast<size_t>(row) * TUNDRA_COLUMNS + column;
+        std::memset(&m_drawn[cell], 1, count);
+        return &m_cells[cell * 2];
+    }
+    bool all_drawn() const { return std::find(m_drawn.begin(), m_drawn.end(), 0) == m_drawn.end(); }
+    // Every cell never drawn becomes a blank in `attribute`.
+    void fill_undrawn(uint8_t attribute)
+    {
+        for (size_t cell = 0; cell < m_drawn.size(); ++cell)
+            if (!m_drawn[cell]) {
+                m_cells[cell * 2] = TEXTART_BLANK_CHAR;
+                m_cells[cell * 2 + 1] = attribute;
+            }
+    }
+    std::vector<uint8_t>& cells() { return m_cells; }
+
+private:
+    std::vector<uint8_t> m_cells;
+    std::vector<uint8_t> m_drawn;
+    uint32_t m_rows = 0;
 };
 
 }  // namespace
@@ -85,45 +136,61 @@ TextArtResult decode_tundra(std::span<const uint8_t> file)
         return result;
     }
 
-    // First pass: the cells as drawn, so that the picture's height is known before the
-    // screen is made.
-    std::vector<TundraCell> drawn;
-    drawn.reserve(data.size());
+    // One pass: each cell is stored as it is drawn, its colours taking palette entries in
+    // the order the picture first uses them (foreground before background).
+    TundraCanvas canvas;
+    PaletteBuilder palette;
     uint32_t row = 0;
     uint32_t column = 0;
     uint32_t foreground = DEFAULT_FOREGROUND;
     uint32_t background = DEFAULT_BACKGROUND;
-    uint32_t rows = 0;
+    // Colours change far less often than cells: the attribute of the last pair is kept.
+    uint32_t palette_foreground = 0;
+    uint32_t palette_background = 0;
+    uint8_t attribute = 0;
+    bool colours_known = false;
     size_t pos = TUNDRA_HEADER_BYTES;
     bool cut = false;
     while (pos < data.size()) {
         const uint8_t b = data[pos];
-        const size_t left = data.size() - pos - 1;
-        const uint8_t* args = data.data() + pos + 1;
         uint8_t character = b;
-        if (b == CMD_POSITION) {
-            if (left < 8)
-                break;
-            row = big_endian32(args);
-            column = big_endian32(args + 4);
-            pos += 9;
-            continue;
-        }
-        if (b == CMD_FOREGROUND || b == CMD_BACKGROUND) {
-            if (left < 5)
-                break;
-            character = args[0];
-            (b == CMD_FOREGROUND ? foreground : background) = big_endian32(args + 1) & 0xffffff;
-            pos += 6;
-        } else if (b == CMD_BOTH) {
-            if (left < 9)
-                break;
-            character = args[0];
-            foreground = big_endian32(args + 1) & 0xffffff;
-            background = big_endian32(args + 5) & 0xffffff;
-            pos += 10;
+        // A run of characters: as many as are before the next command and the row's end.
+        size_t run = 1;
+        size_t length = 1;  // bytes of the command or run
+        if (!is_command(b)) {
+            if (column >= TUNDRA_COLUMNS) {
+                column = 0;
+                ++row;
+            }
+            const size_t most = std::min<size_t>(TUNDRA_COLUMNS - column, data.size() - pos);
+            while (run < most && !is_command(data[pos + run]))
+                ++run;
+            length = run;
         } else {
-            ++pos;
+            const size_t left = data.size() - pos - 1;
+            const uint8_t* args = data.data() + pos + 1;
+            if (b == CMD_POSITION) {
+                if (left < 8)
+                    break;
+                row = big_endian32(args);
+                column = big_endian32(args + 4);
+                pos += 9;
+                continue;
+            }
+            if (b == CMD_BOTH) {
+                if (left < 9)
+                    break;
+                foreground = big_endian32(args + 1) & 0xffffff;
+                background = big_endian32(args + 5) & 0xffffff;
+                length = 10;
+            } else {
+                if (left < 5)
+                    break;
+                (b == CMD_FOREGROUND ? foreground : background) = big_endian32(args + 1) & 0xffffff;
+                length = 6;
+            }
+            character = args[0];
+            colours_known = colours_known && foreground == palette_foreground && background == palette_background;
         }
         if (column >= TUNDRA_COLUMNS) {
             column = 0;
@@ -133,45 +200,39 @@ TextArtResult decode_tundra(std::span<const uint8_t> file)
             cut = true;
             break;
         }
-        drawn.push_back({row, static_cast<uint8_t>(column), character, foreground, background});
-        rows = std::max(rows, row + 1);
-        ++column;
+        if (!colours_known) {
+            const uint8_t fg = palette.index_of(foreground);
+            const uint8_t bg = palette.index_of(background);
+            attribute = static_cast<uint8_t>((bg << 4) | fg);
+            palette_foreground = foreground;
+            palette_background = background;
+            colours_known = true;
+        }
+        uint8_t* cell = canvas.draw(row, column, run);
+        if (run == 1) {
+            cell[0] = character;
+            cell[1] = attribute;
+        } else {
+            for (size_t i = 0; i < run; ++i) {
+                cell[i * 2] = data[pos + i];
+                cell[i * 2 + 1] = attribute;
+            }
+        }
+        pos += length;
+        column += static_cast<uint32_t>(run);
     }
 
-    result.error = make_blank_screen(result.screen, TUNDRA_COLUMNS, rows);
-    if (!result.ok())
-        return result;
     TextArtScreen& screen = result.screen;
-    PaletteBuilder palette;
-    std::vector<bool> reached(screen.cells.size() / 2);
-    // Colours change far less often than cells: the last pair's entries are kept.
-    uint32_t last_foreground = DEFAULT_FOREGROUND;
-    uint32_t last_background = DEFAULT_BACKGROUND;
-    uint8_t fg = 0;
-    uint8_t bg = 0;
-    bool known = false;
-    for (const TundraCell& c : drawn) {
-        if (!known || c.foreground != last_foreground || c.background != last_background) {
-            fg = palette.index_of(c.foreground);
-            bg = palette.index_of(c.background);
-            last_foreground = c.foreground;
-            last_background = c.background;
-            known = true;
-        }
-        const size_t cell = static_cast<size_t>(c.row) * TUNDRA_COLUMNS + c.column;
-        screen.cells[cell * 2] = c.character;
-        screen.cells[cell * 2 + 1] = static_cast<uint8_t>((bg << 4) | fg);
-        reached[cell] = true;
-    }
+    screen.width = TUNDRA_COLUMNS;
+    screen.height = static_cast<int>(canvas.rows());
     // Cells the picture never drew are blanks in the default colours, which take their
     // entries only where such cells exist.
-    if (std::find(reached.begin(), reached.end(), false) != reached.end()) {
+    if (!canvas.all_drawn()) {
         const uint8_t blank_fg = palette.index_of(DEFAULT_FOREGROUND);
         const uint8_t blank_bg = palette.index_of(DEFAULT_BACKGROUND);
-        for (size_t cell = 0; cell < reached.size(); ++cell)
-            if (!reached[cell])
-                screen.cells[cell * 2 + 1] = static_cast<uint8_t>((blank_bg << 4) | blank_fg);
+        canvas.fill_undrawn(static_cast<uint8_t>((blank_bg << 4) | blank_fg));
     }
+    screen.cells = std::move(canvas.cells());
     screen.palette = palette.entries();
     screen.ice = true;
     screen.truncated = cut;

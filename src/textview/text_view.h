@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "textview/ansi.h"
 #include "textview/text_file.h"
@@ -17,6 +18,7 @@ class Machine;
 namespace qm {
 
 struct Program;
+struct TextLook;
 
 // The virtual screen holds 204 full rows; rendering stops at the first chunk boundary at or
 // past it.
@@ -30,9 +32,6 @@ constexpr uint8_t STATUS_ATTR = 0x6f;
 constexpr std::string_view STATUS_TEMPLATE =
     "  QUENDALMORIX v1.4  [...................................................]    % ";
 static_assert(STATUS_TEMPLATE.size() == 80);
-// In 25 rows of 16 scan lines the split falls on line 384 of 400 with 192: the last text row
-// shows row 1.
-constexpr int STATUS_SPLIT_LINE = 192;
 
 // Turns the file's bytes into the text the emulator reads (the PCBoard and Avatar
 // translators); empty for a plain text or ANSI file.
@@ -46,6 +45,14 @@ void view_text(Program& program, const std::string& full_name, const TextSourceF
 // text memory; max_row then tells how many rows it filled. A file that cannot be opened
 // renders nothing (max_row 0). `filter`, when given, translates the file's codes first.
 void render_file(Program& program, const std::string& full_name, const TextSourceFilter& filter = {});
+
+// Modern mode's render of `full_name` (a DOS path) into a tall screen of the program's own,
+// as the viewer renders it before it shows the file: up to TALL_VIEW_MAX_ROWS rows of 80 cells
+// (with room for the status bar's row and a last chunk's run-on), lines ending by `look`'s
+// rule, the emulator's screen `screen_rows` rows high. max_row then tells how many rows it
+// filled.
+std::vector<uint8_t> render_tall_file(Program& program, const std::string& full_name, const TextLook& look,
+                                      int screen_rows, const TextSourceFilter& filter = {});
 
 // Collects the next chunk: bytes up to and including a blank or an "m", or up to the next CR or
 // the end of the file; at least one byte when the file is not at its end (the only time the
@@ -88,5 +95,8 @@ void browse_step(ScrollMotion& motion, uint8_t key, uint8_t extended_key, int32_
 void set_scroll_position(pc::Machine& machine, uint16_t scan_line, int cell_height = 16);
 // The CRTC's line compare := 2 x `n` (10 bits).
 void set_split_line(pc::Machine& machine, uint16_t n);
+// The CRTC's line compare := `scan_line` (10 bits): the screen below that line shows the text
+// memory from its start.
+void set_line_compare(pc::Machine& machine, int scan_line);
 
 }  // namespace qm
