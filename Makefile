@@ -78,11 +78,12 @@ bench: build-all
 	./bench/run_all.sh
 
 # Every parser's fuzz target, built with clang and run FUZZ_SECONDS each (longer by hand).
-FUZZ_SECONDS ?= 20
+FUZZ_SECONDS ?= 15
 FUZZ_TARGETS := qm_fuzz_ansi qm_fuzz_gif qm_fuzz_pcx qm_fuzz_zip qm_fuzz_rip \
                 qm_fuzz_unshrink qm_fuzz_unreduce qm_fuzz_explode qm_fuzz_pack \
                 qm_fuzz_textart_bin qm_fuzz_textart_xbin qm_fuzz_textart_adf qm_fuzz_textart_idf \
-                qm_fuzz_textart_tundra qm_fuzz_textart_codes
+                qm_fuzz_textart_tundra qm_fuzz_textart_codes qm_fuzz_sauce qm_fuzz_stroked_font \
+                qm_fuzz_scan qm_fuzz_script qm_fuzz_key_decoder
 fuzz: $(STAMP)
 	cmake -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DOPT_FUZZ=ON -DOPT_TESTS=OFF -DOPT_BENCH=OFF >/dev/null

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "pc/dos/dos.h"
 #include "pc/machine.h"
 #include "util/cp437.h"
 
@@ -78,6 +79,8 @@ std::string dump_json(pc::Machine& machine)
     out += "  \"dac\": \"";
     append_hex(out, vga.dac.entries().data(), vga.dac.entries().size());
     out += "\",\n  \"frame\": " + std::to_string(machine.frame()) + ",\n";
+    // Members of ZIP packs unpacked so far: a pack's member is unpacked at most once a view.
+    out += "  \"pack_members_unpacked\": " + std::to_string(machine.dos().pack_members_unpacked()) + ",\n";
     out += "  \"time_ms\": " + std::to_string(machine.now_ns() / pc::NS_PER_MS) + ",\n";
     out += "  \"vram_text\": \"";
     append_hex(out, vga.text.data(), vga.text.size());

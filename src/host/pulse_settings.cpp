@@ -133,13 +133,15 @@ ClientConfiguration client_configuration(const Getenv& getenv)
         file = *named;
     } else {
         const auto home = pulse_home(getenv);
-        file = home && fs::exists(*home / "client.conf", error) ? *home / "client.conf"
-                                                                 : fs::path("/etc/pulse/client.conf");
+        file = home && fs::exists(*home / "client.conf", error)
+                   ? *home / "client.conf"
+                   : fs::path("/etc/pulse/client.conf");
     }
     ClientConfiguration configuration;
     read_configuration_file(file, configuration);
     std::vector<fs::path> parts;
-    for (fs::directory_iterator it(file.string() + ".d", error), end; !error && it != end; it.increment(error))
+    for (fs::directory_iterator it(file.string() + ".d", error), end; !error && it != end;
+         it.increment(error))
         if (it->path().extension() == ".conf")
             parts.push_back(it->path());
     std::sort(parts.begin(), parts.end());
@@ -181,7 +183,8 @@ std::vector<EnvSetting> pulse_settings(const Getenv& getenv)
 
 void apply_pulse_settings()
 {
-    for (const EnvSetting& setting : pulse_settings([](const char* name) { return std::getenv(name); }))
+    for (const EnvSetting& setting :
+         pulse_settings([](const char* name) { return std::getenv(name); }))
         ::setenv(setting.name.c_str(), setting.value.c_str(), 0);
 }
 

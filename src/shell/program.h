@@ -16,6 +16,7 @@
 #include "pc/runtime/runtime.h"
 #include "textview/ansi.h"
 #include "rip/rip_interpreter.h"
+#include "zip/zip_list.h"
 
 namespace pc {
 class Machine;
@@ -48,6 +49,8 @@ struct Program {
     BrowserState browser;
     // The result code of the last GIF or PCX view.
     uint8_t viewer_result = 0;
+    // How the last ZIP listing went (the screen shows it as a line of text).
+    ZipListResult zip_result = ZipListResult::listed;
 };
 
 // Stage 1 of a run: the one-time initialisations of the subsystems, in their order.

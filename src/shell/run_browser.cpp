@@ -241,7 +241,7 @@ void show_zip(Program& p, const std::string& name)
     pc::ConsoleDriver& crt = p.machine.runtime().crt();
     crt.text_color(7);
     crt.text_background(0);
-    zip_list(p, name);
+    p.zip_result = zip_list(p, name);
     console.write_tty("\n\r\n\r");
     console.write_tty(" Press any key to quit... ");
     console.read_raw_key();
@@ -323,16 +323,21 @@ bool refuse_unreadable_member(Program& p)
     const pc::PackFault& fault = dos.pack_fault();
     if (fault.error == pc::UnpackError::NONE)
         return false;
-    std::string text = "Can't view " + fault.member + ": " + std::string(pc::unpack_error_text(fault.error));
-    if (fault.error == pc::UnpackError::UNSUPPORTED)
-        text += " (" + std::string(pc::method_name(fault.method)) + ")";
-    p.console.show_message(text);
+    p.console.show_message(pack_fault_message(fault));
     p.console.read_raw_key();
     p.console.clear_message_line();
     return true;
 }
 
 }  // namespace
+
+std::string pack_fault_message(const pc::PackFault& fault)
+{
+    std::string text = "Can't view " + fault.member + ": " + std::string(pc::unpack_error_text(fault.error));
+    if (fault.error == pc::UnpackError::UNSUPPORTED)
+        text += " (" + std::string(pc::method_name(fault.method)) + ")";
+    return text;
+}
 
 void open_file(Program& p, const std::string& name)
 {

@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+namespace pc {
+struct PackFault;
+}
+
 namespace qm {
 
 struct Program;
@@ -41,6 +45,9 @@ void prepare_views(Program& program);
 // The text the browser shows after a GIF or PCX view that ended with `code`; empty for a code
 // without a text and for the other viewers.
 std::string_view view_failure_message(std::string_view extension, uint8_t code);
+
+// The text row 25 shows for a pack's member that cannot be opened ("Can't view X.ANS: ...").
+std::string pack_fault_message(const pc::PackFault& fault);
 
 // Moves the selection and the eleven-row window for a navigation key; other keys do nothing.
 // Keeps 1 <= window top <= selection <= window top + 10 and selection <= max(count, 1).

@@ -226,6 +226,17 @@ void render_file(Program& program, const std::string& full_name, const TextSourc
     render_into(program, full_name, RenderTarget{}, filter);
 }
 
+std::vector<uint8_t> render_tall_file(Program& program, const std::string& full_name, const TextLook& look,
+                                      int screen_rows, const TextSourceFilter& filter)
+{
+    // Room for the tallest picture, the row the status bar pushes it down by, and the rows a
+    // last chunk may run on past the limit.
+    std::vector<uint8_t> tall(static_cast<size_t>(TALL_VIEW_MAX_ROWS + 2) * ANSI_ROW_BYTES, 0);
+    render_into(program, full_name, RenderTarget{tall, TALL_VIEW_MAX_ROWS, static_cast<uint16_t>(screen_rows), look.lf_only},
+                filter);
+    return tall;
+}
+
 void set_scroll_position(pc::Machine& machine, uint16_t scan_line, int cell_height)
 {
     const auto start = static_cast<uint16_t>((scan_line + cell_height) / cell_height * 80);
@@ -266,7 +277,6 @@ void view_text(Program& program, const std::string& full_name, const TextSourceF
         ansi_init(ansi, machine);
 
     ViewScreen view{machine, ANSI_SCREEN_ROWS, 16, {}, 0};
-    RenderTarget target;
     TextDisplay display;
     std::vector<uint8_t> tall;
     const bool modern = machine.profile().modern;
@@ -275,16 +285,14 @@ void view_text(Program& program, const std::string& full_name, const TextSourceF
         display = open_text_display(machine, look);
         view.rows = display.rows;
         view.cell_height = display.cell_height;
-        // Room for the tallest picture, the row the status bar pushes it down by, and the
-        // rows a last chunk may run on past the limit.
-        tall.assign(static_cast<size_t>(TALL_VIEW_MAX_ROWS + 2) * ANSI_ROW_BYTES, 0);
-        target = {tall, TALL_VIEW_MAX_ROWS, static_cast<uint16_t>(display.rows), look.lf_only};
+        tall = render_tall_file(program, full_name, look, display.rows, filter);
+    } else {
+        render_into(program, full_name, RenderTarget{}, filter);
     }
-    render_into(program, full_name, target, filter);
 
     // A file that ran past the virtual screen (a long last chunk, bare LF line ends) scrolls
     // only as far as the screen's last row: below it there is no picture to show.
-    const int rows = std::min<int>(ansi.max_row, target.max_rows);
+    const int rows = std::min<int>(ansi.max_row, modern ? TALL_VIEW_MAX_ROWS : TEXT_VIEW_MAX_ROWS);
     if (modern)
         view.picture = tall;
     if (rows <= view.rows) {

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "textview/ansi.h"
 #include "textview/text_file.h"
@@ -17,6 +18,7 @@ class Machine;
 namespace qm {
 
 struct Program;
+struct TextLook;
 
 // The virtual screen holds 204 full rows; rendering stops at the first chunk boundary at or
 // past it.
@@ -43,6 +45,14 @@ void view_text(Program& program, const std::string& full_name, const TextSourceF
 // text memory; max_row then tells how many rows it filled. A file that cannot be opened
 // renders nothing (max_row 0). `filter`, when given, translates the file's codes first.
 void render_file(Program& program, const std::string& full_name, const TextSourceFilter& filter = {});
+
+// Modern mode's render of `full_name` (a DOS path) into a tall screen of the program's own,
+// as the viewer renders it before it shows the file: up to TALL_VIEW_MAX_ROWS rows of 80 cells
+// (with room for the status bar's row and a last chunk's run-on), lines ending by `look`'s
+// rule, the emulator's screen `screen_rows` rows high. max_row then tells how many rows it
+// filled.
+std::vector<uint8_t> render_tall_file(Program& program, const std::string& full_name, const TextLook& look,
+                                      int screen_rows, const TextSourceFilter& filter = {});
 
 // Collects the next chunk: bytes up to and including a blank or an "m", or up to the next CR or
 // the end of the file; at least one byte when the file is not at its end (the only time the

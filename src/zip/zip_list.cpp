@@ -27,21 +27,35 @@ private:
 
 }  // namespace
 
-void zip_list(Program& program, std::string_view name)
+std::string_view zip_list_error_line(ZipListResult result)
+{
+    switch (result) {
+    case ZipListResult::listed: return {};
+    case ZipListResult::not_found: return "Error - File not found.";
+    case ZipListResult::corrupt: return "Error - Corrupted or Not a ZIP File.";
+    }
+    return {};
+}
+
+ZipListResult zip_list(Program& program, std::string_view name)
 {
     pc::Runtime& rt = program.machine.runtime();
     // The central header's buffer, as the lister has always taken it from the heap.
     uint8_t* header_buffer = rt.get_mem(HEADER_BUFFER_BYTES);
     DosFile file(program.machine.dos());
+    ZipListResult result = ZipListResult::listed;
     if (!file.open(name)) {
-        rt.crt().writeln("Error - File not found.");
+        result = ZipListResult::not_found;
     } else {
         DosZipSource source(file);
         if (zip_listing(source, [&](std::string_view line) { rt.crt().writeln(line); }) == ZipListStatus::corrupt)
-            rt.crt().writeln("Error - Corrupted or Not a ZIP File.");
+            result = ZipListResult::corrupt;
         file.close();
     }
+    if (result != ZipListResult::listed)
+        rt.crt().writeln(zip_list_error_line(result));
     rt.free_mem(header_buffer, HEADER_BUFFER_BYTES);
+    return result;
 }
 
 }  // namespace qm

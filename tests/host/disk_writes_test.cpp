@@ -31,10 +31,10 @@ using qmtest::wait_until;
 // System calls that create, change or remove a file system entry by name. Opening for
 // writing is checked by its flags.
 const std::set<std::string> NAME_CHANGING_CALLS = {
-    "mkdir", "mkdirat", "rmdir", "unlink", "unlinkat", "rename", "renameat", "renameat2",
-    "link", "linkat", "symlink", "symlinkat", "truncate", "mknod", "mknodat", "chmod",
-    "fchmodat", "chown", "lchown", "fchownat", "utime", "utimes", "utimensat", "futimesat",
-    "setxattr", "lsetxattr", "removexattr", "lremovexattr"};
+    "mkdir",     "mkdirat",   "rmdir",     "unlink",   "unlinkat",  "rename",      "renameat",
+    "renameat2", "link",      "linkat",    "symlink",  "symlinkat", "truncate",    "mknod",
+    "mknodat",   "chmod",     "fchmodat",  "chown",    "lchown",    "fchownat",    "utime",
+    "utimes",    "utimensat", "futimesat", "setxattr", "lsetxattr", "removexattr", "lremovexattr"};
 const std::regex CALL(R"(^(\w+)\((.*)\)\s+= (-?\d+))");
 const std::regex WRITE_FLAGS(R"(O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|O_APPEND)");
 // A name, with the folder it is taken from when the call names one (strace -y prints a
@@ -62,9 +62,11 @@ std::vector<std::string> disk_writes(const fs::path& traces, const fs::path& cwd
                 continue;
             const std::string name = call[1];
             const std::string args = call[2];
-            const bool opens = name == "open" || name == "openat" || name == "openat2" || name == "creat";
-            const bool writes = (opens && (name == "creat" || std::regex_search(args, WRITE_FLAGS))) ||
-                                NAME_CHANGING_CALLS.count(name);
+            const bool opens =
+                name == "open" || name == "openat" || name == "openat2" || name == "creat";
+            const bool writes =
+                (opens && (name == "creat" || std::regex_search(args, WRITE_FLAGS))) ||
+                NAME_CHANGING_CALLS.count(name);
             if (!writes)
                 continue;
             std::vector<fs::path> names;
@@ -108,9 +110,10 @@ class PulseServer {
 public:
     explicit PulseServer(const fs::path& dir)
         : m_socket(dir / "run" / "pulse" / "native"),
-          m_process(make_argv(dir), {"HOME=" + (dir / "server").string(),
-                                     "XDG_RUNTIME_DIR=" + (dir / "server").string(),
-                                     "XDG_CONFIG_HOME=" + (dir / "server").string()},
+          m_process(make_argv(dir),
+                    {"HOME=" + (dir / "server").string(),
+                     "XDG_RUNTIME_DIR=" + (dir / "server").string(),
+                     "XDG_CONFIG_HOME=" + (dir / "server").string()},
                     dir / "pulseaudio.log")
     {
         wait_until([&] { return is_socket(m_socket); }, 10);
@@ -127,10 +130,16 @@ private:
     {
         fs::create_directories(dir / "run" / "pulse");
         fs::create_directories(dir / "server");
-        return {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                "--log-target=stderr", "-L",
+        return {"pulseaudio",
+                "-n",
+                "--daemonize=no",
+                "--exit-idle-time=-1",
+                "--use-pid-file=no",
+                "--log-target=stderr",
+                "-L",
                 "module-native-protocol-unix socket=" + (dir / "run" / "pulse" / "native").string(),
-                "-L", "module-null-sink"};
+                "-L",
+                "module-null-sink"};
     }
 
     fs::path m_socket;
@@ -176,14 +185,15 @@ TEST_P(DiskWrites, AWholeRunCreatesNothing)
     std::string environment =
         "env -u SDL_AUDIODRIVER -u PULSE_SERVER -u PULSE_COOKIE -u PULSE_RUNTIME_PATH "
         "-u PULSE_CLIENTCONFIG -u XDG_RUNTIME_DIR -u XDG_CONFIG_HOME -u WAYLAND_DISPLAY "
-        "ASAN_OPTIONS=detect_leaks=0 HOME=" + shell_quote((d / "home").string());
+        "ASAN_OPTIONS=detect_leaks=0 HOME=" +
+        shell_quote((d / "home").string());
     if (c.server)
         environment += " XDG_RUNTIME_DIR=" + shell_quote((d / "run").string());
-    const std::string run = "cd " + shell_quote(d.string()) + " && " + environment +
-                            " strace -ff -y -o " + shell_quote((d / "traces" / "t").string()) +
-                            " -e trace=%file,%desc,connect " + shell_quote(qmorix.string()) +
-                            (c.window ? " --front=window" : " --front=terminal") +
-                            " --dir=" + shell_quote((d / "art").string()) + (c.music ? "" : " /NOMUSIC");
+    const std::string run =
+        "cd " + shell_quote(d.string()) + " && " + environment + " strace -ff -y -o " +
+        shell_quote((d / "traces" / "t").string()) + " -e trace=%file,%desc,connect " +
+        shell_quote(qmorix.string()) + (c.window ? " --front=window" : " --front=terminal") +
+        " --dir=" + shell_quote((d / "art").string()) + (c.music ? "" : " /NOMUSIC");
     // Long enough for the music to start and the sound device to play it.
     const auto play = [] { std::this_thread::sleep_for(std::chrono::seconds(2)); };
 
@@ -200,8 +210,10 @@ TEST_P(DiskWrites, AWholeRunCreatesNothing)
         ASSERT_EQ(viewer.wait_exit(60), 0) << read_text(d / "viewer.log");
     } else {
         const fs::path exit_file = d / "exit";
-        qmtest::TmuxSession tmux(d, run + "; echo $? > " + shell_quote(exit_file.string()) + "; sleep 60");
-        ASSERT_TRUE(wait_until([&] { return tmux.capture().find("PIC.ANS") != std::string::npos; }, 60))
+        qmtest::TmuxSession tmux(d, run + "; echo $? > " + shell_quote(exit_file.string()) +
+                                        "; sleep 60");
+        ASSERT_TRUE(
+            wait_until([&] { return tmux.capture().find("PIC.ANS") != std::string::npos; }, 60))
             << tmux.capture();
         play();
         ASSERT_TRUE(wait_until(
@@ -229,6 +241,8 @@ INSTANTIATE_TEST_SUITE_P(Runs, DiskWrites,
                                            RunCase{"WindowMusic", true, true, false},
                                            RunCase{"WindowSilentServer", true, false, true},
                                            RunCase{"WindowMusicServer", true, true, true}),
-                         [](const ::testing::TestParamInfo<RunCase>& run) { return std::string(run.param.name); });
+                         [](const ::testing::TestParamInfo<RunCase>& run) {
+                             return std::string(run.param.name);
+                         });
 
 }  // namespace

@@ -54,7 +54,8 @@ std::string machine_id()
 }
 
 // The settings given for an environment; "-" where a variable is not given.
-std::map<std::string, std::string> settings_for(const std::map<std::string, std::string>& environment)
+std::map<std::string, std::string>
+settings_for(const std::map<std::string, std::string>& environment)
 {
     std::map<std::string, std::string> given = {{"PULSE_SERVER", "-"}, {"PULSE_COOKIE", "-"}};
     for (const host::EnvSetting& s : host::pulse_settings([&](const char* name) -> const char* {
@@ -81,26 +82,37 @@ TEST(PulseSettings, ServerSocketFoundWhereTheClientLooks)
     // The runtime folders, in the client's order: $PULSE_RUNTIME_PATH, then $XDG_RUNTIME_DIR.
     SocketFile pulse_runtime(d / "pr" / "native");
     SocketFile xdg_runtime(d / "xdg" / "pulse" / "native");
-    EXPECT_EQ(settings_for({{"HOME", home}, {"PULSE_CLIENTCONFIG", conf}, {"PULSE_RUNTIME_PATH", (d / "pr").string()},
+    EXPECT_EQ(settings_for({{"HOME", home},
+                            {"PULSE_CLIENTCONFIG", conf},
+                            {"PULSE_RUNTIME_PATH", (d / "pr").string()},
                             {"XDG_RUNTIME_DIR", (d / "xdg").string()}})["PULSE_SERVER"],
               "unix:" + (d / "pr" / "native").string());
-    EXPECT_EQ(settings_for({{"HOME", home}, {"PULSE_CLIENTCONFIG", conf}, {"XDG_RUNTIME_DIR", (d / "xdg").string()}})["PULSE_SERVER"],
+    EXPECT_EQ(settings_for({{"HOME", home},
+                            {"PULSE_CLIENTCONFIG", conf},
+                            {"XDG_RUNTIME_DIR", (d / "xdg").string()}})["PULSE_SERVER"],
               "unix:" + (d / "xdg" / "pulse" / "native").string());
 
     // Without a runtime folder: the link the client keeps in its settings folder (under
     // $XDG_CONFIG_HOME when set) to one under /tmp.
     SocketFile linked(d / "tmp-pulse" / "native");
     fs::create_directories(d / "config" / "pulse");
-    fs::create_directory_symlink(d / "tmp-pulse", d / "config" / "pulse" / (machine_id() + "-runtime"));
-    EXPECT_EQ(settings_for({{"HOME", home}, {"PULSE_CLIENTCONFIG", conf}, {"XDG_CONFIG_HOME", (d / "config").string()}})["PULSE_SERVER"],
+    fs::create_directory_symlink(d / "tmp-pulse",
+                                 d / "config" / "pulse" / (machine_id() + "-runtime"));
+    EXPECT_EQ(settings_for({{"HOME", home},
+                            {"PULSE_CLIENTCONFIG", conf},
+                            {"XDG_CONFIG_HOME", (d / "config").string()}})["PULSE_SERVER"],
               "unix:" + (d / "tmp-pulse" / "native").string());
 
     // No server: the user's socket all the same (connecting fails, nothing is made), or the
     // system's path when there is no user folder to name one.
-    const std::string none = SYSTEM_SERVER ? "unix:/var/run/pulse/native" : "unix:" + (d / "empty" / "pulse" / "native").string();
-    EXPECT_EQ(settings_for({{"HOME", home}, {"PULSE_CLIENTCONFIG", conf}, {"XDG_RUNTIME_DIR", (d / "empty").string()}})["PULSE_SERVER"],
+    const std::string none = SYSTEM_SERVER ? "unix:/var/run/pulse/native"
+                                           : "unix:" + (d / "empty" / "pulse" / "native").string();
+    EXPECT_EQ(settings_for({{"HOME", home},
+                            {"PULSE_CLIENTCONFIG", conf},
+                            {"XDG_RUNTIME_DIR", (d / "empty").string()}})["PULSE_SERVER"],
               none);
-    EXPECT_EQ(settings_for({{"HOME", home}, {"PULSE_CLIENTCONFIG", conf}})["PULSE_SERVER"], "unix:/var/run/pulse/native");
+    EXPECT_EQ(settings_for({{"HOME", home}, {"PULSE_CLIENTCONFIG", conf}})["PULSE_SERVER"],
+              "unix:/var/run/pulse/native");
 }
 
 TEST(PulseSettings, WhatTheUserSetIsLeftAlone)
@@ -111,14 +123,17 @@ TEST(PulseSettings, WhatTheUserSetIsLeftAlone)
     fs::create_directories(home);
     const std::string plain = dir.write("plain.conf", "autospawn = no\n").string();
 
-    auto given = settings_for({{"HOME", home}, {"PULSE_CLIENTCONFIG", plain}, {"PULSE_SERVER", "tcp:elsewhere"},
+    auto given = settings_for({{"HOME", home},
+                               {"PULSE_CLIENTCONFIG", plain},
+                               {"PULSE_SERVER", "tcp:elsewhere"},
                                {"PULSE_COOKIE", "/my/cookie"}});
     EXPECT_EQ(given["PULSE_SERVER"], "-");
     EXPECT_EQ(given["PULSE_COOKIE"], "-");
 
     // A server and a cookie named in the client's configuration: in its one file or in the
     // folder beside it, where a later file takes back what an earlier one set.
-    const std::string named = dir.write("named.conf", " default-server = tcp:box ; the lab's\n").string();
+    const std::string named =
+        dir.write("named.conf", " default-server = tcp:box ; the lab's\n").string();
     dir.write("named.conf.d/50-cookie.conf", "cookie-file=/lab/cookie\n");
     given = settings_for({{"HOME", home}, {"PULSE_CLIENTCONFIG", named}});
     EXPECT_EQ(given["PULSE_SERVER"], "-");
@@ -140,7 +155,9 @@ TEST(PulseSettings, CookieOfZerosOnlyWhereTheClientWouldMakeOne)
     const std::string home = (d / "home").string();
     fs::create_directories(home);
     const std::string conf = dir.write("client.conf", "").string();
-    const auto cookie = [&] { return settings_for({{"HOME", home}, {"PULSE_CLIENTCONFIG", conf}})["PULSE_COOKIE"]; };
+    const auto cookie = [&] {
+        return settings_for({{"HOME", home}, {"PULSE_CLIENTCONFIG", conf}})["PULSE_COOKIE"];
+    };
 
     EXPECT_EQ(cookie(), "/dev/zero");
     // A short cookie the client would fill in (a write).

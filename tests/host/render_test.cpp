@@ -13,37 +13,12 @@
 #include "support/headless_run.h"
 #include "support/png_file.h"
 #include "support/program_process.h"
+#include "host/render_checks.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The frame's colours through its DAC, as a saved picture reads back.
-qmtest::Picture picture_of(const pc::Frame& frame)
-{
-    qmtest::Picture p{frame.width, frame.height, {}};
-    const std::vector<uint8_t> rgb = frame.to_rgb();
-    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
-        p.rgb.push_back(uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2]);
-    return p;
-}
-
-int png_height(const fs::path& path)
-{
-    auto picture = qmtest::read_png(path);
-    return picture ? picture->height : -1;
-}
-
-int png_width(const fs::path& path)
-{
-    auto picture = qmtest::read_png(path);
-    return picture ? picture->width : -1;
-}
-
-void write_all(const fs::path& p, const std::string& bytes)
-{
-    std::ofstream(p, std::ios::binary) << bytes;
-}
+using namespace qmtest::render;
 
 // Lines of ANSI art in many colours, `rows` of them, the first one full.
 std::string ansi_rows(int rows)
@@ -56,20 +31,6 @@ std::string ansi_rows(int rows)
                "C|end\r\n";
     }
     return art + "\x1a" + "SAUCE00 is never shown";
-}
-
-// The cell under the text cursor, blanked in both pictures: a snap catches the cursor in
-// whatever phase of its blink the frame is, a rendered picture never shows it.
-void blank_cursor_cell(const std::string& dump, qmtest::Picture& a, qmtest::Picture& b)
-{
-    std::smatch m;
-    if (!std::regex_search(dump, m, std::regex(R"("cursor": \[(\d+), (\d+), (\w+)\])")) || m[3] == "false")
-        return;
-    const int column = std::stoi(m[1]) - 1, row = std::stoi(m[2]) - 1;
-    for (qmtest::Picture* image : {&a, &b})
-        for (int y = row * 16; y < row * 16 + 16 && y < image->height; ++y)
-            for (int x = column * 9; x < column * 9 + 9 && x < image->width; ++x)
-                image->rgb[static_cast<size_t>(y) * image->width + x] = 0;
 }
 
 struct FormatCase {
@@ -119,19 +80,7 @@ TEST(Render, EachFormatsPictureIsTheScreenItsViewerShows)
                                          .dir = dir.path(),
                                          .open = c.name});
         EXPECT_EQ(run.exit_code, 0) << run.errors;
-        auto snapped = qmtest::read_png(snap);
-        ASSERT_TRUE(snapped);
-        qmtest::Picture shown = *snapped;
-        qmtest::Picture rendered = picture_of(out.picture);
-        ASSERT_EQ(shown.width, rendered.width);
-        const int lines = c.compare_lines < 0 ? shown.height : c.compare_lines;
-        ASSERT_LE(lines, rendered.height);
-        ASSERT_LE(lines, shown.height);
-        shown.rgb.resize(static_cast<size_t>(lines) * shown.width);
-        rendered.rgb.resize(shown.rgb.size());
-        shown.height = rendered.height = lines;
-        blank_cursor_cell(qmtest::read_text(dump), shown, rendered);
-        EXPECT_TRUE(shown.rgb == rendered.rgb);
+        expect_snap_lines(snap, dump, out.picture, c.compare_lines);
     }
 }
 
@@ -146,35 +95,7 @@ TEST(Render, AViewersComplaintIsTheReason)
     EXPECT_EQ(host::render_picture(at, "BAD.PCX", {}).reason, "Corrupt Palette");
     const host::RenderOutcome zip = host::render_picture(at, "BAD.ZIP", {});
     EXPECT_FALSE(zip.ok);
-    EXPECT_FALSE(zip.reason.empty());
-}
-
-// The built program, as a user runs it: standard output, standard error and the exit code.
-struct Ran {
-    std::string out, err;
-    int code = -1;
-};
-
-Ran run_qmorix(const std::string& arguments, const fs::path& scratch)
-{
-    Ran r;
-    const fs::path err = scratch / "stderr.txt", code = scratch / "code.txt";
-    r.out = qmtest::run_command(qmtest::qmorix_path().string() + " " + arguments + " 2>" + err.string() +
-                                " </dev/null; echo $? >" + code.string());
-    r.err = qmtest::read_text(err);
-    r.code = std::stoi("0" + qmtest::read_text(code));
-    fs::remove(err);
-    fs::remove(code);
-    return r;
-}
-
-std::vector<std::string> names_in(const fs::path& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
+    EXPECT_EQ(zip.reason, "Error - Corrupted or Not a ZIP File.");
 }
 
 TEST(Render, ABatchGoesOnPastAFailingFileAndSaysSoInItsExitCode)
@@ -211,6 +132,33 @@ TEST(Render, ABatchGoesOnPastAFailingFileAndSaysSoInItsExitCode)
     EXPECT_EQ(missing.code, 1);
     EXPECT_EQ(missing.err, (art.path() / "NONE.ANS").string() + ": no such file or directory\n");
     EXPECT_EQ(run_qmorix("--render", scratch.path()).code, 2);
+}
+
+TEST(Render, TwoInputsNeverShareAPicture)
+{
+    if (qmtest::qmorix_path().empty())
+        GTEST_SKIP() << "qmorix is not built beside the tests";
+    qmtest::TempDir a, b, out, scratch;
+    write_all(a.path() / "X.ANS", ansi_rows(3));
+    write_all(b.path() / "X.ANS", ansi_rows(30));
+    write_all(b.path() / "Y.ANS", ansi_rows(2));
+    const std::string ax = (a.path() / "X.ANS").string(), bx = (b.path() / "X.ANS").string();
+    const std::string png = (out.path() / "X.ANS.png").string();
+
+    // The first named keeps the name; the later one fails and the other files go on.
+    Ran both = run_qmorix("--render --jobs=2 --out=" + out.path().string() + " " + ax + " " + b.path().string() + " " + ax,
+                          scratch.path());
+    EXPECT_EQ(both.code, 1);
+    EXPECT_EQ(both.err, bx + ": " + png + " is already the picture of " + ax + "\n");
+    EXPECT_EQ(both.out, "rendered 2, failed 1, " + both.out.substr(both.out.rfind(", ") + 2));
+    EXPECT_EQ(names_in(out.path()), (std::vector<std::string>{"X.ANS.png", "Y.ANS.png"}));
+    EXPECT_EQ(png_height(png), 25 * 16);  // a's three rows, not b's thirty
+
+    // Beside their files the same names are no collision, and a file named twice renders once.
+    Ran beside = run_qmorix("--render " + ax + " " + bx + " " + ax, scratch.path());
+    EXPECT_EQ(beside.code, 0) << beside.err;
+    EXPECT_EQ(beside.out.substr(0, 22), "rendered 2, failed 0, ");
+    EXPECT_EQ(png_height(b.path() / "X.ANS.png"), 30 * 16);
 }
 
 TEST(Render, ANamedPathThatIsNotThereStopsBeforeAnyScreen)

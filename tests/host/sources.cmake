@@ -9,6 +9,8 @@ target_sources(qm_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/options_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/png_writer_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pulse_settings_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/render_modern_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/render_pack_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/render_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/screen_composer_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/screen_painter_test.cpp

@@ -13,7 +13,8 @@ public:
     TmuxSession(const std::filesystem::path& dir, const std::string& command)
         : m_tmux("tmux -S " + shell_quote((dir / "tmux.sock").string()) + " -f /dev/null")
     {
-        run_command(m_tmux + " new-session -d -s qmtest -x 100 -y 30 " + shell_quote(command) + " 2>&1");
+        run_command(m_tmux + " new-session -d -s qmtest -x 100 -y 30 " + shell_quote(command) +
+                    " 2>&1");
     }
     ~TmuxSession() { run_command(m_tmux + " kill-server 2>/dev/null"); }
     TmuxSession(const TmuxSession&) = delete;
@@ -28,7 +29,10 @@ public:
         std::string v = run_command(m_tmux + " display -p -t qmtest '#{" + name + "}'");
         return v.substr(0, v.find('\n'));
     }
-    void keys(const std::string& names) const { run_command(m_tmux + " send-keys -t qmtest " + names); }
+    void keys(const std::string& names) const
+    {
+        run_command(m_tmux + " send-keys -t qmtest " + names);
+    }
 
 private:
     std::string m_tmux;

@@ -232,7 +232,7 @@ TEST(ZipList, ListingGoesToTheConsoleAtTheCursor)
     auto z = make_zip({readme()});
     f.dir.write("ART.ZIP", std::string(z.begin(), z.end()));
     f.program->console.set_cursor(1, 3);
-    zip_list(*f.program, "ART.ZIP");
+    EXPECT_EQ(zip_list(*f.program, "ART.ZIP"), ZipListResult::listed);
     auto row_text = [&](int row) {
         std::string s;
         for (int col = 1; col <= 80; ++col)
@@ -254,10 +254,11 @@ TEST(ZipList, ErrorsAreWrittenAndTheListerReturns)
         const char* file;
         std::string bytes;
         const char* message;
+        ZipListResult result;
     };
     const Case cases[] = {
-        {"MISSING.ZIP", "", "Error - File not found."},
-        {"BAD.ZIP", "PK\x05\x06 nothing here", "Error - Corrupted or Not a ZIP File."},
+        {"MISSING.ZIP", "", "Error - File not found.", ZipListResult::not_found},
+        {"BAD.ZIP", "PK\x05\x06 nothing here", "Error - Corrupted or Not a ZIP File.", ZipListResult::corrupt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -266,7 +267,10 @@ TEST(ZipList, ErrorsAreWrittenAndTheListerReturns)
             f.dir.write(c.file, c.bytes);
         const uint32_t free_before = f.machine->runtime().heap().max_avail();
         f.program->console.set_cursor(1, 3);
-        EXPECT_NO_THROW(zip_list(*f.program, c.file));
+        ZipListResult result = ZipListResult::listed;
+        EXPECT_NO_THROW(result = zip_list(*f.program, c.file));
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(zip_list_error_line(result), c.message);
         EXPECT_NE(f.console.find(std::string(c.message) + "\n"), std::string::npos);
         EXPECT_EQ(f.program->console.cursor_row(), 4);
         EXPECT_EQ(f.machine->runtime().heap().max_avail(), free_before);

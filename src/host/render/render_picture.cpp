@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "browser/scan_directory.h"
 #include "host/render/render_host.h"
+#include "pc/dos/dos.h"
 #include "pc/machine.h"
 #include "pc/runtime/runtime.h"
 #include "shell/program.h"
@@ -13,6 +16,8 @@
 #include "host/render/text_art_picture.h"
 #include "textart/code_translator.h"
 #include "textart/text_art_decode.h"
+#include "textview/text_display.h"
+#include "textview/text_look.h"
 #include "textview/text_view.h"
 
 namespace host {
@@ -73,6 +78,55 @@ std::string gif_code_text(uint8_t code)
     }
 }
 
+// Modern mode's tall screen (80 cells a row) drawn whole: `rows` of its rows put into the text
+// memory a screenful at a time and shown from its start, in the display's cells.
+void tall_picture(pc::Machine& machine, std::span<const uint8_t> tall, int rows, const qm::TextDisplay& display,
+                  pc::Frame& out)
+{
+    auto& text = machine.vga().text;
+    const size_t row_bytes = static_cast<size_t>(COLUMNS) * 2;
+    const int row_px = display.cell_height;
+    set_display_start(machine, 0);
+    pc::Frame page;
+    for (int first = 0; first < rows; first += display.rows) {
+        const int count = std::min(display.rows, rows - first);
+        std::memset(text.data(), 0, text.size());
+        std::memcpy(text.data(), tall.data() + static_cast<size_t>(first) * row_bytes,
+                    static_cast<size_t>(count) * row_bytes);
+        pc::render_frame(machine.vga(), STILL_FRAME_NUMBER, page);
+        if (first == 0) {
+            out.width = page.width;
+            out.height = rows * row_px;
+            out.dac = page.dac;
+            out.pixels.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height));
+        }
+        std::memcpy(&out.pixels[static_cast<size_t>(first * row_px) * static_cast<size_t>(out.width)],
+                    page.pixels.data(), static_cast<size_t>(count * row_px) * static_cast<size_t>(out.width));
+    }
+}
+
+// Enters the pack `pack` (a DOS name of the current directory) and the folders and nested packs
+// of `member` before its last name, which goes to `name`; false when the way is shut.
+bool enter_pack(pc::Dos& dos, const std::string& pack, const std::string& member, std::string& name)
+{
+    const size_t cut = member.rfind('\\');
+    const std::string folder = cut == std::string::npos ? pack : pack + "\\" + member.substr(0, cut);
+    name = cut == std::string::npos ? member : member.substr(cut + 1);
+    return !name.empty() && dos.change_directory(folder) == pc::dos_error::NONE;
+}
+
+// Why the file cannot be opened, read through DOS as the viewers read it; empty when it can.
+std::string open_fault(pc::Dos& dos, const std::string& path)
+{
+    uint16_t handle = 0;
+    if (dos.open(path, 0, handle) == pc::dos_error::NONE) {
+        dos.close(handle);
+        return {};
+    }
+    const pc::PackFault& fault = dos.pack_fault();
+    return fault.error != pc::UnpackError::NONE ? qm::pack_fault_message(fault) : "cannot open the file";
+}
+
 std::string stop_reason(const RenderHost& front, const std::string& fallback)
 {
     std::string line = front.last_console_line();
@@ -81,33 +135,56 @@ std::string stop_reason(const RenderHost& front, const std::string& fallback)
 
 }  // namespace
 
-RenderOutcome render_picture(const std::string& dir, const std::string& name, const pc::Profile& profile)
+RenderOutcome render_picture(const std::string& dir, const std::string& name, const pc::Profile& profile,
+                             const std::string& member)
 {
     RenderOutcome result;
     RenderHost front;
     auto machine = std::make_unique<pc::Machine>(profile, front, "/", dir);
     auto program = std::make_unique<qm::Program>(*machine);
-    const std::string dos_name = machine->dos().short_name_of(name);
+    std::string dos_name = machine->dos().short_name_of(name);
     if (dos_name.empty()) {
         result.reason = "no DOS name for it in its directory";
+        return result;
+    }
+    if (!member.empty() && !enter_pack(machine->dos(), std::string(dos_name), member, dos_name)) {
+        result.reason = "no such member in the pack";
         return result;
     }
     const std::string extension = qm::file_extension(dos_name);
     const bool text = extension != "ZIP" && extension != "GIF" && extension != "PCX" && extension != "RIP";
     // In modern mode the text-art formats are drawn whole by their own viewer's setup; PCBoard
     // and Avatar go through the text viewer with their translator.
-    const auto art = profile.modern ? qm::text_art_format_for(dos_name) : std::nullopt;
-    const bool code_stream = art && (*art == qm::TextArtFormat::pcboard || *art == qm::TextArtFormat::avatar);
+    const auto found_art = profile.modern ? qm::text_art_format_for(dos_name) : std::nullopt;
+    const bool is_art = found_art.has_value();
+    const qm::TextArtFormat art = found_art.value_or(qm::TextArtFormat{});
+    const bool code_stream = is_art && (art == qm::TextArtFormat::pcboard || art == qm::TextArtFormat::avatar);
     qm::TextSourceFilter filter;
     if (code_stream)
-        filter = [format = *art](qm::TextFile::Source raw) {
+        filter = [format = art](qm::TextFile::Source raw) {
             return qm::translated_source(std::move(raw), qm::make_code_translator(format));
         };
     try {
         qm::prepare_views(*program);
-        if (art && !code_stream) {
-            result.ok = host::text_art_picture(*program, program->browser.current_path + dos_name, *art,
-                                               result.picture, result.reason);
+        const std::string path = program->browser.current_path + dos_name;
+        if (std::string fault = open_fault(machine->dos(), path); !fault.empty()) {
+            result.reason = std::move(fault);
+            return result;
+        }
+        if (is_art && !code_stream) {
+            result.ok = host::text_art_picture(*program, path, art, result.picture, result.reason);
+            return result;
+        }
+        if (text && profile.modern) {
+            // As the viewer does it in modern mode: the screen its SAUCE record asks for, the
+            // file drawn into the tall screen by its line rule.
+            const qm::TextLook look = qm::probe_text_look(machine->dos(), path);
+            program->console.clear_text_screen();
+            const qm::TextDisplay display = qm::open_text_display(*machine, look);
+            const std::vector<uint8_t> tall = qm::render_tall_file(*program, path, look, display.rows, filter);
+            const int rows = std::clamp<int>(program->ansi.max_row, display.rows, qm::TALL_VIEW_MAX_ROWS);
+            tall_picture(*machine, tall, rows, display, result.picture);
+            result.ok = true;
             return result;
         }
         if (text) {
@@ -130,9 +207,9 @@ RenderOutcome render_picture(const std::string& dir, const std::string& name, co
             result.reason = !message.empty()   ? std::string(message)
                             : extension == "GIF" ? "not shown: " + gif_code_text(program->viewer_result)
                                                  : "not shown: result code " + std::to_string(program->viewer_result);
-        } else if (extension == "ZIP" && front.last_console_line().starts_with("Error - ")) {
+        } else if (extension == "ZIP" && program->zip_result != qm::ZipListResult::listed) {
             // The lister writes its complaint above its key wait and returns to the browser.
-            result.reason = front.last_console_line();
+            result.reason = std::string(qm::zip_list_error_line(program->zip_result));
         } else {
             result.ok = true;
             result.picture = front.screen();

@@ -14,12 +14,17 @@ struct RenderOutcome {
     std::string reason;  // why there is no picture: the viewer's own message where it has one
 };
 
-// Renders the host file `name` of the host directory `dir`:
-// - text and ANSI: every row of the virtual screen that the file fills (at least the 25 of
-//   the screen, at most the 204 of the text memory), 720 pixels wide in 9-dot cells;
+// Renders the host file `name` of the host directory `dir`, or, when `member` is given, the
+// member of the pack `name` at that DOS path ("ART.ANS", "INNER.ZIP\\ART\\X.ANS"):
+// - text and ANSI: every row of the virtual screen that the file fills (at least the screen's
+//   rows, at most the 204 of the text memory; in modern mode the 16,384 of the tall screen),
+//   in 9-dot cells 720 pixels wide (in modern mode: the cells, font and colours its SAUCE
+//   record asks for);
+// - the text-art formats in modern mode: every cell of the picture;
 // - RIP, GIF, PCX and ZIP: the screen at the moment the viewer waits for its key.
 // The viewers run on a machine that starts in `dir` with no music, no fades and a clock that
 // never waits.
-RenderOutcome render_picture(const std::string& dir, const std::string& name, const pc::Profile& profile);
+RenderOutcome render_picture(const std::string& dir, const std::string& name, const pc::Profile& profile,
+                             const std::string& member = {});
 
 }  // namespace host

@@ -90,7 +90,7 @@ void render_one(Batch& batch, const RenderJob& job)
     if (reason.empty() && access((job.dir + "/" + job.name).c_str(), R_OK) != 0)
         reason = "cannot read the file";
     if (reason.empty()) {
-        RenderOutcome outcome = render_picture(job.dir, job.name, batch.profile);
+        RenderOutcome outcome = render_picture(job.dir, job.name, batch.profile, job.member);
         if (!outcome.ok)
             reason = outcome.reason;
         else if (!write_png(job.output, outcome.picture))

@@ -12,7 +12,6 @@
 namespace host {
 
 namespace {
-constexpr int SCREEN_ROWS = 25;
 constexpr int SCREEN_COLUMNS = 80;
 }  // namespace
 
@@ -35,15 +34,18 @@ bool text_art_picture(qm::Program& program, const std::string& dos_path, qm::Tex
         reason = "the picture holds no cells";
         return false;
     }
-    const qm::TextArtLayout layout = qm::text_art_layout(screen.width);
-    qm::set_up_text_art_mode(program, screen, layout);
+    // The picture's font sets the rows' height, and how many rows a screen shows: each
+    // screen is drawn from its top, picture rows on every row (no status bar here).
+    const qm::TextArtLayout layout = qm::set_up_text_art_mode(program, screen, qm::text_art_layout(screen.width));
+    const int step = std::max(1, std::min(layout.view_rows, layout.window_rows));
+    const int row_px = layout.cell_height;
     // Columns past the widest row the offset register reaches are not shown by the viewer
     // either.
     const int columns = std::min(screen.width, layout.stride);
     pc::Frame page;
     int window_base = -1;
-    for (int top = 0; top < screen.height; top += SCREEN_ROWS) {
-        if (window_base < 0 || top + SCREEN_ROWS > window_base + layout.window_rows) {
+    for (int top = 0; top < screen.height; top += step) {
+        if (window_base < 0 || top + step > window_base + layout.window_rows) {
             window_base = top;
             qm::load_text_art_window(machine.vga(), screen, layout, window_base);
         }
@@ -53,7 +55,6 @@ bool text_art_picture(qm::Program& program, const std::string& dos_path, qm::Tex
             qm::set_text_art_start(machine, static_cast<uint16_t>((top - window_base + 1) * layout.stride + left));
             pc::render_frame(machine.vga(), STILL_FRAME_NUMBER, page);
             const int cell_px = page.width / SCREEN_COLUMNS;
-            const int row_px = page.height / SCREEN_ROWS;
             if (out.pixels.empty()) {
                 out.width = columns * cell_px;
                 out.height = screen.height * row_px;
@@ -61,7 +62,11 @@ bool text_art_picture(qm::Program& program, const std::string& dos_path, qm::Tex
                 out.pixels.assign(static_cast<size_t>(out.width) * static_cast<size_t>(out.height), 0);
             }
             const int shown_columns = std::min(SCREEN_COLUMNS, columns - first_column);
-            const int shown_lines = std::min(SCREEN_ROWS, screen.height - top) * row_px;
+            const int shown_lines = std::min(step, screen.height - top) * row_px;
+            if (shown_lines > page.height) {
+                reason = "the screen shows fewer rows than its font gives";
+                return false;
+            }
             for (int y = 0; y < shown_lines; ++y) {
                 const uint8_t* src = &page.pixels[static_cast<size_t>(y) * static_cast<size_t>(page.width) +
                                                   static_cast<size_t>((first_column - left) * cell_px)];

@@ -1,6 +1,7 @@
 // A text-art picture rendered whole, in modern mode: the picture set up on the VGA as its
-// viewer sets it up, then every 80 x 25 stretch of it shown through the CRTC's start address
-// and drawn, and the drawings put side by side.
+// viewer sets it up (its font sets the rows' height and how many a screen shows), then every
+// screenful of it, 80 columns wide, shown through the CRTC's start address and drawn, and the
+// drawings put side by side.
 #pragma once
 #include <string>
 

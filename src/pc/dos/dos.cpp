@@ -560,6 +560,11 @@ const PackFault& Dos::pack_fault() const
     return m_state->fault;
 }
 
+uint64_t Dos::pack_members_unpacked() const
+{
+    return m_state->packs.members_unpacked();
+}
+
 char Dos::current_drive() const
 {
     return m_state->drive;

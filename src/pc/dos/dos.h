@@ -102,6 +102,9 @@ public:
     void set_packs_as_directories(bool on);
     // The reason the last open of a pack member failed; cleared by every open.
     const PackFault& pack_fault() const;
+    // How many times a pack's member was unpacked into memory since start (a member that is
+    // opened again while it is still kept is not unpacked again).
+    uint64_t pack_members_unpacked() const;
 
     // 19h, 47h, 3Bh. current_directory gives the full form "C:\ART\PACK" (the root: "C:\").
     char current_drive() const;

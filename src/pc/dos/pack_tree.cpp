@@ -182,6 +182,7 @@ UnpackError PackTree::member_bytes(int member, std::shared_ptr<const std::vector
             return UnpackError::NONE;
     }
     auto unpacked = std::make_shared<std::vector<uint8_t>>();
+    ++*m_unpacks;
     const UnpackError error = unpack_entry(*m_source, m_directory.entries[member], *unpacked);
     if (error != UnpackError::NONE)
         return error;
@@ -210,8 +211,10 @@ std::shared_ptr<PackTree> PackTree::nested(int member, UnpackError& error)
         return nullptr;
     const PackEntry& e = m_directory.entries[member];
     auto tree = open(std::make_unique<HeldBytesSource>(bytes), e.date, e.time);
-    if (tree)
+    if (tree) {
+        tree->count_unpacks_in(m_unpacks);
         m_nested[member] = tree;
+    }
     return tree;
 }
 
@@ -250,6 +253,8 @@ std::shared_ptr<PackTree> PackCache::open(const std::string& host_path)
         }
         tree = PackTree::open(std::make_unique<HostFileSource>(fd, static_cast<uint64_t>(fst.st_size)),
                               date, time_of_day);
+        if (tree)
+            tree->count_unpacks_in(m_unpacks);
     } else if (fd >= 0) {
         ::close(fd);
     }

@@ -58,6 +58,11 @@ public:
     // The tree of a member that is itself a pack; nullptr (and why in `error`) when it is not.
     std::shared_ptr<PackTree> nested(int member, UnpackError& error);
 
+    // How many times a member's bytes were unpacked: counted in `counter`, which the packs
+    // inside this one share.
+    void count_unpacks_in(std::shared_ptr<uint64_t> counter) { m_unpacks = std::move(counter); }
+    uint64_t unpacks() const { return *m_unpacks; }
+
 private:
     void build_folders();
     int child_folder(int parent, const std::string& long_name);
@@ -70,6 +75,7 @@ private:
     std::unordered_map<int, std::weak_ptr<const std::vector<uint8_t>>> m_unpacked;
     std::list<std::shared_ptr<const std::vector<uint8_t>>> m_recent;
     std::map<int, std::shared_ptr<PackTree>> m_nested;
+    std::shared_ptr<uint64_t> m_unpacks = std::make_shared<uint64_t>(0);
 };
 
 // The packs of the host disk, opened once and kept while their files stay as they were.
@@ -77,6 +83,8 @@ class PackCache {
 public:
     // The tree of the host file `host_path`; nullptr when it is no pack (or no regular file).
     std::shared_ptr<PackTree> open(const std::string& host_path);
+    // How many times a member of any of these packs (or of a pack inside one) was unpacked.
+    uint64_t members_unpacked() const { return *m_unpacks; }
 
 private:
     struct Slot {
@@ -87,6 +95,7 @@ private:
         std::shared_ptr<PackTree> tree;  // nullptr: known to be no pack
     };
     std::unordered_map<std::string, Slot> m_slots;
+    std::shared_ptr<uint64_t> m_unpacks = std::make_shared<uint64_t>(0);
 };
 
 }  // namespace pc

@@ -1,0 +1,61 @@
+// libFuzzer target for the stroked-font (".CHR") parser and the text drawn with a font: the
+// input is the font file the graphics library loads; the font number, direction, size and
+// the run of characters drawn come from a hash of it. Seeds: fuzz/make_chr_seeds.py.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "pc/graph/graph.h"
+#include "pc/graph/stroked_font.h"
+
+namespace {
+
+struct Device : pc::GraphDevice {
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(pc::SCREEN_PIXELS);
+    std::span<const uint8_t> file;
+    int detect_adapter() override { return 9; }
+    uint8_t video_mode() override { return 3; }
+    void set_video_mode(uint8_t) override {}
+    std::span<uint8_t> screen() override { return pixels; }
+    void set_palette_register(int, uint8_t) override {}
+    pc::FileStatus read_file(std::string_view, std::vector<uint8_t>& data) override
+    {
+        data.assign(file.begin(), file.end());
+        return pc::FileStatus::ok;
+    }
+};
+
+// Characters drawn a call: enough for every path of the drawing, few enough that a font of
+// glyphs at the stroke limit stays fast.
+constexpr int DRAWN_CHARACTERS = 24;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::span<const uint8_t> file(data, size);
+    const auto font = pc::StrokedFont::parse(file);
+    if (!font)
+        return 0;
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < size; ++i)
+        h = (h ^ data[i]) * 16777619u;
+
+    Device device;
+    device.file = file;
+    pc::Graph graph(device);
+    graph.RegisterBGIdriver(pc::egavga_driver_image());
+    int driver = 9, mode = 2;
+    graph.InitGraph(driver, mode, "");
+    graph.SetTextStyle(1 + static_cast<int>(h % 10), (h >> 4) & 1, static_cast<int>((h >> 5) % 11));
+    graph.SetTextJustify(static_cast<int>((h >> 7) % 3), static_cast<int>((h >> 9) % 3));
+    std::string text;
+    for (int i = 0; i < DRAWN_CHARACTERS; ++i)
+        text += static_cast<char>(static_cast<uint8_t>((h >> 11) + static_cast<uint32_t>(i)));
+    graph.OutTextXY(static_cast<int>((h >> 19) % 640), static_cast<int>((h >> 22) % 480), text);
+    (void)graph.TextWidth(text);
+    (void)graph.TextHeight(text);
+    return 0;
+}
