@@ -2,8 +2,11 @@
 
 #include <fcntl.h>
 #include <png.h>
-#include <zlib.h>
 #include <unistd.h>
+#include <zlib.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -31,19 +34,23 @@ size_t pixel_count(const pc::Frame& frame)
 }
 
 // The highest DAC index among the frame's pixels; the palette needs the entries up to it.
-// Thirty-two running maxima side by side, which the compiler keeps in one vector register:
-// a byte at a time this scan cost as much as deflating a text screen.
+// Sixteen bytes a step with the vector unit's byte maximum: a tall text picture has millions
+// of pixels, and a byte at a time this scan cost as much as the picture's deflating.
 uint8_t highest_index(const pc::Frame& frame)
 {
-    constexpr size_t LANES = 32;
     const uint8_t* p = frame.pixels.data();
     const size_t count = pixel_count(frame);
-    std::array<uint8_t, LANES> lanes{};
     size_t i = 0;
-    for (; i + LANES <= count; i += LANES)
-        for (size_t k = 0; k < LANES; ++k)
-            lanes[k] = std::max(lanes[k], p[i + k]);
-    uint8_t highest = *std::max_element(lanes.begin(), lanes.end());
+    uint8_t highest = 0;
+#ifdef __SSE2__
+    constexpr size_t STEP = 16;
+    __m128i lanes = _mm_setzero_si128();
+    for (; i + STEP <= count; i += STEP)
+        lanes = _mm_max_epu8(lanes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+    alignas(16) std::array<uint8_t, STEP> lane_bytes;
+    _mm_store_si128(reinterpret_cast<__m128i*>(lane_bytes.data()), lanes);
+    highest = *std::max_element(lane_bytes.begin(), lane_bytes.end());
+#endif
     for (; i < count; ++i)
         highest = std::max(highest, p[i]);
     return highest;

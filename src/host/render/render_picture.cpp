@@ -55,12 +55,14 @@ void text_picture(pc::Machine& machine, int rows, pc::Frame& out)
             out.width = page.width;
             out.height = rows * row_px;
             out.dac = page.dac;
-            out.pixels.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height));
+            // Filled page by page in order, never zeroed first: a tall picture is megabytes.
+            out.pixels.clear();
+            out.pixels.reserve(static_cast<size_t>(out.width) * static_cast<size_t>(out.height));
         }
         const int y0 = first * row_px;
         const int lines = std::min(page.height, out.height - y0);
-        std::memcpy(&out.pixels[static_cast<size_t>(y0) * static_cast<size_t>(out.width)], page.pixels.data(),
-                    static_cast<size_t>(lines) * static_cast<size_t>(out.width));
+        out.pixels.insert(out.pixels.end(), page.pixels.begin(),
+                          page.pixels.begin() + static_cast<ptrdiff_t>(lines) * out.width);
     }
     set_display_start(machine, 0);
 }
