@@ -97,16 +97,23 @@ def main():
             else:
                 print(f"\n{kind.upper()}: skipped (no corpus or no {CONVERT})")
 
-        # One small file, the whole process: start-up, render, PNG, exit.
-        small = os.path.join(out, "SMALL.ANS")
-        with open(small, "wb") as f:
-            line = b"\x1b[1;33;44m small art \x1b[0;36m\xdb\xb2\xb1\xb0 \x1b[35mline\r\n"
-            f.write((line * (1024 // len(line) + 1))[:1024])
-        cpus = []
-        for _ in range(max(20, args.rounds * 4)):
-            cpus.append(timed([[q, "--render", "--out=" + out, small]])[1])
-        print(f"\n1 KB ANSI to PNG, whole process: median cpu {statistics.median(cpus) * 1000:.2f} ms "
-              f"(min {min(cpus) * 1000:.2f} ms, {len(cpus)} runs)")
+        # One small file, the whole process: start-up, render, PNG, exit. Alone in its folder,
+        # and beside the outputs written so far: the machine's disk lists the file's folder,
+        # so a crowded one costs its listing too.
+        line = b"\x1b[1;33;44m small art \x1b[0;36m\xdb\xb2\xb1\xb0 \x1b[35mline\r\n"
+        small_art = (line * (1024 // len(line) + 1))[:1024]
+        alone = os.path.join(out, "alone")
+        os.makedirs(alone)
+        for folder in (alone, out):
+            small = os.path.join(folder, "SMALL.ANS")
+            with open(small, "wb") as f:
+                f.write(small_art)
+            cpus = []
+            for _ in range(max(20, args.rounds * 4)):
+                cpus.append(timed([[q, "--render", "--out=" + folder, small]])[1])
+            where = "alone in its folder" if folder == alone else f"beside {len(os.listdir(out)) - 1} files"
+            print(f"\n1 KB ANSI to PNG, whole process, {where}: median cpu {statistics.median(cpus) * 1000:.2f} ms "
+                  f"(min {min(cpus) * 1000:.2f} ms, {len(cpus)} runs)")
 
         # Scaling: the ANSI corpus with one job and with one job per core.
         cores = os.cpu_count() or 1
