@@ -1,35 +1,18 @@
 #include "textart/ansi_embedded_codes.h"
 
-#include <string>
+#include <iterator>
 
 #include "textart/avatar_codes.h"
+#include "textart/pcboard_codes.h"
 
 namespace qm {
 namespace {
 
 constexpr uint8_t ESC = 27;
 
-int hex_value(uint8_t b)
-{
-    if (b >= '0' && b <= '9')
-        return b - '0';
-    if (b >= 'A' && b <= 'F')
-        return b - 'A' + 10;
-    if (b >= 'a' && b <= 'f')
-        return b - 'a' + 10;
-    return -1;
-}
-
 bool avatar_command(uint8_t b)
 {
     return (b >= AVT_ATTRIBUTE && b <= AVT_DELETE_CHARACTER) || b == AVT_PATTERN;
-}
-
-void append_csi(std::vector<uint8_t>& out, const std::string& body)
-{
-    out.push_back(ESC);
-    out.push_back('[');
-    out.insert(out.end(), body.begin(), body.end());
 }
 
 }  // namespace
@@ -90,13 +73,13 @@ void AnsiEmbeddedCodes::feed(uint8_t b, std::vector<uint8_t>& out)
 
 void AnsiEmbeddedCodes::feed_pcboard(uint8_t b, std::vector<uint8_t>& out)
 {
-    if (m_held_length == 3 && hex_value(b) >= 0) {
+    if (m_held_length == 3 && pcboard_digit(b) >= 0) {
         m_state = State::text;
         m_held_length = 0;
-        append_sgr(static_cast<uint8_t>(hex_value(m_held[2]) << 4 | hex_value(b)), out);
+        append_sgr(static_cast<uint8_t>(pcboard_digit(m_held[2]) << 4 | pcboard_digit(b)), out);
         return;
     }
-    if ((m_held_length == 1 && b == 'X') || (m_held_length == 2 && hex_value(b) >= 0)) {
+    if ((m_held_length == 1 && b == 'X') || (m_held_length == 2 && pcboard_digit(b) >= 0)) {
         m_held[m_held_length++] = b;
         return;
     }
@@ -144,30 +127,15 @@ void AnsiEmbeddedCodes::run_avatar(std::vector<uint8_t>& out)
     case AVT_INIT_AREA:
         append_sgr(a[0] & AVT_ATTRIBUTE_MASK, out);
         break;
-    case AVT_BLINK:
-        append_csi(out, "5m");
+    case AVT_BLINK: {
+        static constexpr uint8_t BLINK[] = {ESC, '[', '5', 'm'};
+        out.insert(out.end(), std::begin(BLINK), std::end(BLINK));
         break;
-    case AVT_UP:
-        append_csi(out, "A");
-        break;
-    case AVT_DOWN:
-        append_csi(out, "B");
-        break;
-    case AVT_LEFT:
-        append_csi(out, "D");
-        break;
-    case AVT_RIGHT:
-        append_csi(out, "C");
-        break;
-    case AVT_CLEAR_EOL:
-        append_csi(out, "K");
-        break;
-    case AVT_POSITION:
-        append_csi(out, std::to_string(a[0]) + ";" + std::to_string(a[1]) + "H");
-        break;
+    }
     default:
-        // Insert mode, scrolling an area, deleting a character: no counterpart in the
-        // emulator; read and left out, as in an Avatar file.
+        // The cursor commands as ANSI; insert mode, scrolling an area and deleting a
+        // character have no counterpart in the emulator: read and left out, as in an Avatar file.
+        append_avatar_cursor_code(m_command, a, out);
         break;
     }
 }

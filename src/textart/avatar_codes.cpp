@@ -21,6 +21,32 @@ void append_csi(std::vector<uint8_t>& out, const std::string& body)
 
 }  // namespace
 
+bool append_avatar_cursor_code(uint8_t command, const uint8_t* arguments, std::vector<uint8_t>& out)
+{
+    switch (command) {
+    case AVT_UP:
+        append_csi(out, "A");
+        return true;
+    case AVT_DOWN:
+        append_csi(out, "B");
+        return true;
+    case AVT_LEFT:
+        append_csi(out, "D");
+        return true;
+    case AVT_RIGHT:
+        append_csi(out, "C");
+        return true;
+    case AVT_CLEAR_EOL:
+        append_csi(out, "K");
+        return true;
+    case AVT_POSITION:
+        append_csi(out, std::to_string(arguments[0]) + ";" + std::to_string(arguments[1]) + "H");
+        return true;
+    default:
+        return false;
+    }
+}
+
 size_t avatar_argument_bytes(uint8_t command)
 {
     switch (command) {
@@ -130,25 +156,8 @@ void AvatarCodes::run(std::vector<uint8_t>& out)
     case AVT_BLINK:
         m_colour.set(m_colour.attribute() | 0x80, out);
         break;
-    case AVT_UP:
-        append_csi(out, "A");
-        break;
-    case AVT_DOWN:
-        append_csi(out, "B");
-        break;
-    case AVT_LEFT:
-        append_csi(out, "D");
-        break;
-    case AVT_RIGHT:
-        append_csi(out, "C");
-        break;
-    case AVT_CLEAR_EOL:
-        append_csi(out, "K");
-        break;
-    case AVT_POSITION:
-        append_csi(out, std::to_string(a[0]) + ";" + std::to_string(a[1]) + "H");
-        break;
     default:
+        append_avatar_cursor_code(m_command, a, out);
         break;
     }
 }

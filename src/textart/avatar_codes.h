@@ -34,6 +34,10 @@ constexpr uint8_t AVT_ATTRIBUTE_MASK = 0x7f;
 // the rest).
 size_t avatar_argument_bytes(uint8_t command);
 
+// Appends the ANSI sequence of a cursor command (^V^C..^V^H) with its `arguments`; false,
+// appending nothing, for any other command.
+bool append_avatar_cursor_code(uint8_t command, const uint8_t* arguments, std::vector<uint8_t>& out);
+
 class AvatarCodes final : public CodeTranslator {
 public:
     void translate(std::span<const uint8_t> in, std::vector<uint8_t>& out) override;

@@ -1,9 +1,8 @@
 #include "textart/pcboard_codes.h"
 
 namespace qm {
-namespace {
 
-int hex_value(uint8_t b)
+int pcboard_digit(uint8_t b)
 {
     if (b >= '0' && b <= '9')
         return b - '0';
@@ -13,8 +12,6 @@ int hex_value(uint8_t b)
         return b - 'a' + 10;
     return -1;
 }
-
-}  // namespace
 
 void PcboardCodes::translate(std::span<const uint8_t> in, std::vector<uint8_t>& out)
 {
@@ -44,14 +41,14 @@ void PcboardCodes::finish(std::vector<uint8_t>& out)
 
 void PcboardCodes::feed(uint8_t b, std::vector<uint8_t>& out)
 {
-    if (m_pending_length == 3 && hex_value(b) >= 0) {
+    if (m_pending_length == 3 && pcboard_digit(b) >= 0) {
         m_pending_length = 0;
-        m_colour.set(static_cast<uint8_t>(hex_value(m_pending[2]) << 4 | hex_value(b)), out);
+        m_colour.set(static_cast<uint8_t>(pcboard_digit(m_pending[2]) << 4 | pcboard_digit(b)), out);
         return;
     }
     const bool continues = m_pending_length == 0   ? b == '@'
                            : m_pending_length == 1 ? b == 'X'
-                                                   : m_pending_length == 2 && hex_value(b) >= 0;
+                                                   : m_pending_length == 2 && pcboard_digit(b) >= 0;
     if (continues) {
         m_pending[m_pending_length++] = b;
         return;

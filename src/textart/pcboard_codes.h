@@ -8,6 +8,9 @@
 
 namespace qm {
 
+// The value of one of a colour code's hexadecimal digits, or -1 for any other byte.
+int pcboard_digit(uint8_t b);
+
 class PcboardCodes final : public CodeTranslator {
 public:
     void translate(std::span<const uint8_t> in, std::vector<uint8_t>& out) override;

@@ -72,13 +72,6 @@ void frame_colours(const pc::Frame& frame, uint32_t* colours)
                      pc::Frame::expand6(frame.dac[i * 3 + 2]);
 }
 
-template <typename T>
-void append_bytes(std::vector<uint8_t>& out, const T& value)
-{
-    const auto* p = reinterpret_cast<const uint8_t*>(&value);
-    out.insert(out.end(), p, p + sizeof(value));
-}
-
 }  // namespace
 
 WindowHost::WindowHost(WindowOptions options, TextSink console, TextSink warnings)
@@ -622,50 +615,24 @@ bool WindowHost::display_changed(const pc::Machine& machine)
     // machine shows the same picture frame after frame.
     const pc::Vga& vga = machine.vga();
     const bool text = vga.kind == pc::DisplayKind::text;
-    std::vector<uint8_t>& state = m_state_scratch;
-    state.clear();
-    append_bytes(state, vga.kind);
-    append_bytes(state, vga.width_px);
-    append_bytes(state, vga.height_px);
-    append_bytes(state, vga.bytes_per_row);
-    append_bytes(state, vga.renderer);
-    for (int i = 0; i < pc::VgaCrtc::REGISTERS; ++i)
-        state.push_back(vga.crtc.reg(i));
-    for (int i = 0; i < pc::VgaAttribute::REGISTERS; ++i)
-        state.push_back(vga.attribute.reg(i));
-    state.insert(state.end(), vga.sequencer.begin(), vga.sequencer.end());
-    state.insert(state.end(), vga.graphics.begin(), vga.graphics.end());
-    state.push_back(vga.misc_output);
-    const auto& dac = vga.dac.entries();
-    state.insert(state.end(), dac.begin(), dac.end());
-
-    const uint8_t* memory = text ? vga.text.data() : vga.graphics_memory.data();
-    const size_t memory_size = text ? vga.text.size() : vga.graphics_memory.size();
-    bool memory_same = m_seen_memory.size() == memory_size &&
-                       std::memcmp(m_seen_memory.data(), memory, memory_size) == 0;
-    if (text && std::memcmp(m_seen_fonts.data(), vga.plane2.data(), vga.plane2.size()) != 0) {
-        // A font loaded into plane 2 redraws the text.
-        m_seen_fonts = vga.plane2;
-        memory_same = false;
-    }
-    if (!memory_same) {
-        m_seen_memory.assign(memory, memory + memory_size);
+    const bool picture_changed = m_display_watch.changed(vga);
+    if (picture_changed) {
         m_blink_in_memory = false;
         if (text)
-            for (size_t i = 1; i < memory_size && !m_blink_in_memory; i += 2)
-                m_blink_in_memory = (memory[i] & 0x80) != 0;
+            for (size_t i = 1; i < vga.text.size() && !m_blink_in_memory; i += 2)
+                m_blink_in_memory = (vga.text[i] & 0x80) != 0;
     }
+    // The cursor and blinking characters change the picture on their own beat.
+    uint16_t beat = 0;
     if (text) {
-        // The cursor and blinking characters change the picture on their own beat.
         const uint64_t n = machine.frame();
         const bool cursor = !vga.crtc.cursor_disabled() && vga.crtc.cursor_start() <= vga.crtc.cursor_end();
-        state.push_back(cursor ? static_cast<uint8_t>((n / 8) & 1) : 2);
         const bool blink = vga.attribute.blink_enabled() && m_blink_in_memory;
-        state.push_back(blink ? static_cast<uint8_t>((n / 16) & 1) : 2);
+        beat = static_cast<uint16_t>((cursor ? (n / 8) & 1 : 2) | (blink ? (n / 16) & 1 : 2) << 2);
     }
-    if (memory_same && m_have_frame && state == m_seen_state)
+    if (!picture_changed && m_have_frame && beat == m_seen_beat)
         return false;
-    m_seen_state.swap(state);
+    m_seen_beat = beat;
     return true;
 }
 

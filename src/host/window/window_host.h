@@ -17,6 +17,7 @@
 #include "host/window/frame_pacing.h"
 #include "host/window/picture_scaler.h"
 #include "pc/host.h"
+#include "pc/video/display_watch.h"
 #include "pc/video/frame.h"
 #include "pc/video/vga.h"
 
@@ -178,10 +179,8 @@ private:
     int64_t m_refresh_ns = 0;   // the monitor's refresh period
     int64_t m_last_present_ns = NEVER_PRESENTED;
     // What the last drawn frame was drawn from, to skip drawing an unchanged display.
-    std::vector<uint8_t> m_seen_state;
-    std::vector<uint8_t> m_seen_memory;
-    std::array<uint8_t, pc::PLANE2_BYTES> m_seen_fonts{};
-    std::vector<uint8_t> m_state_scratch;
+    pc::DisplayWatch m_display_watch;
+    uint16_t m_seen_beat = 0;  // the cursor's and blinking characters' phase at the last frame
     bool m_blink_in_memory = false;
 
     // When the picture last changed or input last came (wall clock).

@@ -23,6 +23,7 @@ bool DisplayWatch::changed(const Vga& vga)
     append_bytes(state, vga.width_px);
     append_bytes(state, vga.height_px);
     append_bytes(state, vga.bytes_per_row);
+    append_bytes(state, vga.renderer);
     for (int i = 0; i < VgaCrtc::REGISTERS; ++i)
         state.push_back(vga.crtc.reg(i));
     for (int i = 0; i < VgaAttribute::REGISTERS; ++i)
@@ -36,11 +37,15 @@ bool DisplayWatch::changed(const Vga& vga)
     const bool text = vga.kind == DisplayKind::text;
     const uint8_t* memory = text ? vga.text.data() : vga.graphics_memory.data();
     const size_t size = text ? vga.text.size() : vga.graphics_memory.size();
-    const bool same = m_seen && state == m_registers && m_memory.size() == size &&
+    // In text modes the glyphs are drawn from plane 2: a font loaded there changes the text.
+    const bool fonts_same = !text || std::memcmp(m_fonts.data(), vga.plane2.data(), m_fonts.size()) == 0;
+    const bool same = m_seen && state == m_registers && fonts_same && m_memory.size() == size &&
                       std::memcmp(m_memory.data(), memory, size) == 0;
     if (!same) {
         m_registers.swap(state);
         m_memory.assign(memory, memory + size);
+        if (text)
+            m_fonts = vga.plane2;
     }
     m_seen = true;
     return !same;

@@ -1,7 +1,8 @@
 // Whether what the VGA shows has changed since the last look: the registers the picture is
-// drawn from, the DAC and the memory of the current display. The cursor's and the blinking
-// characters' beat is the VGA's own and no change of the picture.
+// drawn from, the DAC, the memory of the current display and, in text modes, the fonts. The
+// cursor's and the blinking characters' beat is the VGA's own and no change of the picture.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +22,7 @@ private:
     std::vector<uint8_t> m_registers;
     std::vector<uint8_t> m_scratch;
     std::vector<uint8_t> m_memory;
+    std::array<uint8_t, PLANE2_BYTES> m_fonts{};
     bool m_seen = false;
 };
 
