@@ -7,25 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_graph_device.h"
 #include "pc/graph/graph.h"
 #include "pc/graph/stroked_font.h"
 
 namespace {
 
-struct Device : pc::GraphDevice {
-    std::vector<uint8_t> pixels = std::vector<uint8_t>(pc::SCREEN_PIXELS);
-    std::span<const uint8_t> file;
-    int detect_adapter() override { return 9; }
-    uint8_t video_mode() override { return 3; }
-    void set_video_mode(uint8_t) override {}
-    std::span<uint8_t> screen() override { return pixels; }
-    void set_palette_register(int, uint8_t) override {}
-    pc::FileStatus read_file(std::string_view, std::vector<uint8_t>& data) override
-    {
-        data.assign(file.begin(), file.end());
-        return pc::FileStatus::ok;
-    }
-};
+using Device = qmfuzz::GraphDevice;
 
 // Characters drawn a call: enough for every path of the drawing, few enough that a font of
 // glyphs at the stroke limit stays fast.

@@ -25,22 +25,37 @@ using qmtest::wait_until;
 
 using qmtest::TmuxSession;
 
-TEST(TerminalTmux, ProgramScreenOnTheAlternateScreenLogAndClosingLinesOnTheNormalOne)
-{
-    if (!qmtest::have_command("tmux"))
-        GTEST_SKIP() << "tmux is not installed";
-    const fs::path qmorix = qmtest::qmorix_path();
-    if (qmorix.empty())
-        GTEST_SKIP() << "qmorix is not built beside the tests";
+// The built program in a pane, run from the test's own directory `d`: its art in art/, its
+// exit code written to `exit_file`.
+class TerminalTmux : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!qmtest::have_command("tmux"))
+            GTEST_SKIP() << "tmux is not installed";
+        qmorix = qmtest::qmorix_path();
+        if (qmorix.empty())
+            GTEST_SKIP() << "qmorix is not built beside the tests";
+    }
+    // Whether the run has ended within `seconds`: its exit code written.
+    bool ended(int seconds) const
+    {
+        return wait_until([&] { return fs::exists(exit_file) && fs::file_size(exit_file) > 0; }, seconds);
+    }
 
+    fs::path qmorix;
     qmtest::TempDir dir;
-    dir.write("art/PIC.ANS", "\x1b[1;33mHello\x1b[0m\r\n");
     const fs::path d = dir.path();
+    const fs::path exit_file = d / "exit";
+};
+
+TEST_F(TerminalTmux, ProgramScreenOnTheAlternateScreenLogAndClosingLinesOnTheNormalOne)
+{
+    dir.write("art/PIC.ANS", "\x1b[1;33mHello\x1b[0m\r\n");
     TmuxSession tmux(d, "stty -g > " + (d / "before").string() + "; COLORTERM=truecolor " +
                      qmorix.string() + " --front=terminal --audio=off --dir=" + (d / "art").string() +
-                     " /NOMUSIC; echo $? > " + (d / "exit").string() + "; stty -g > " +
+                     " /NOMUSIC; echo $? > " + exit_file.string() + "; stty -g > " +
                      (d / "after").string() + "; sleep 60");
-    const fs::path exit_file = d / "exit";
     ASSERT_TRUE(wait_until(
         [&] { return fs::exists(exit_file) || tmux.capture().find("File mask") != std::string::npos; },
         30))
@@ -54,7 +69,7 @@ TEST(TerminalTmux, ProgramScreenOnTheAlternateScreenLogAndClosingLinesOnTheNorma
             << tmux.capture();
         EXPECT_NE(tmux.capture("-p -e").find("38;2;"), std::string::npos);
         tmux.keys("Escape");
-        ASSERT_TRUE(wait_until([&] { return fs::exists(exit_file) && fs::file_size(exit_file) > 0; }, 30))
+        ASSERT_TRUE(ended(30))
             << tmux.capture();
     }
     ASSERT_TRUE(wait_until([&] { return fs::exists(d / "after") && fs::file_size(d / "after") > 0; }, 10));
@@ -75,18 +90,9 @@ TEST(TerminalTmux, ProgramScreenOnTheAlternateScreenLogAndClosingLinesOnTheNorma
 
 // With no front end named, a display that cannot be opened and a terminal on standard output,
 // the program runs in the terminal.
-TEST(TerminalTmux, AWindowThatCannotOpenFallsBackToTheTerminal)
+TEST_F(TerminalTmux, AWindowThatCannotOpenFallsBackToTheTerminal)
 {
-    if (!qmtest::have_command("tmux"))
-        GTEST_SKIP() << "tmux is not installed";
-    const fs::path qmorix = qmtest::qmorix_path();
-    if (qmorix.empty())
-        GTEST_SKIP() << "qmorix is not built beside the tests";
-
-    qmtest::TempDir dir;
     dir.write("art/PIC.ANS", "Hello\r\n");
-    const fs::path d = dir.path();
-    const fs::path exit_file = d / "exit";
     // SDL's failed look for a display leaves a desktop-bus buffer behind, not ours to report.
     TmuxSession tmux(d, "unset WAYLAND_DISPLAY; DISPLAY=:9999 ASAN_OPTIONS=detect_leaks=0 " + qmorix.string() + " --audio=off --dir=" +
                             (d / "art").string() + " /NOMUSIC; echo $? > " + exit_file.string() + "; sleep 60");
@@ -94,23 +100,14 @@ TEST(TerminalTmux, AWindowThatCannotOpenFallsBackToTheTerminal)
         << tmux.capture();
     EXPECT_EQ(tmux.flag("alternate_on"), "1");
     tmux.keys("Escape");
-    ASSERT_TRUE(wait_until([&] { return fs::exists(exit_file) && fs::file_size(exit_file) > 0; }, 30))
+    ASSERT_TRUE(ended(30))
         << tmux.capture();
     EXPECT_EQ(read_text(exit_file), "0\n");
 }
 
-TEST(TerminalTmux, CtrlCOnceIsTheProgramsKeyTwiceInASecondEndsTheRunWithCode130)
+TEST_F(TerminalTmux, CtrlCOnceIsTheProgramsKeyTwiceInASecondEndsTheRunWithCode130)
 {
-    if (!qmtest::have_command("tmux"))
-        GTEST_SKIP() << "tmux is not installed";
-    const fs::path qmorix = qmtest::qmorix_path();
-    if (qmorix.empty())
-        GTEST_SKIP() << "qmorix is not built beside the tests";
-
-    qmtest::TempDir dir;
     dir.write("art/PIC.ANS", "\x1b[1;33mHello\x1b[0m\r\n");
-    const fs::path d = dir.path();
-    const fs::path exit_file = d / "exit";
     // No COLORTERM: the terminal is asked about its colours, and the run goes on either way.
     TmuxSession tmux(d, "stty -g > " + (d / "before").string() + "; COLORTERM= " + qmorix.string() +
                             " --front=terminal --audio=off --dir=" + (d / "art").string() +
