@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "bitmap/gif_header.h"
 #include "bitmap/gif_lzw.h"
 #include "bitmap/pcx_decode.h"
@@ -32,18 +33,8 @@ namespace fs = std::filesystem;
 std::vector<std::vector<uint8_t>> corpus(const std::string& kind)
 {
     std::vector<std::vector<uint8_t>> files;
-    const char* env = std::getenv("QM_CORPUS_DIR");
-    fs::path dir = env ? fs::path(env) : fs::path(QM_CORPUS_DIR);
-    if (!fs::is_directory(dir / kind))
-        return files;
-    std::vector<fs::path> paths;
-    for (const auto& e : fs::directory_iterator(dir / kind))
-        paths.push_back(e.path());
-    std::sort(paths.begin(), paths.end());
-    for (const auto& p : paths) {
-        std::ifstream in(p, std::ios::binary);
-        files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    for (const auto& p : qmbench::corpus_paths(kind))
+        files.push_back(qmbench::read_bytes(p));
     return files;
 }
 
@@ -61,16 +52,7 @@ std::vector<std::vector<uint8_t>> viewable_gifs()
     return out;
 }
 
-struct BenchMachine {
-    BenchMachine()
-        : front({}, [](std::string_view) {}, [](std::string_view) {}),
-          machine(pc::Profile{}, front, "/", fs::temp_directory_path().string()), program(machine)
-    {
-    }
-    host::HeadlessHost front;
-    pc::Machine machine;
-    qm::Program program;
-};
+using qmbench::BenchMachine;
 
 void BM_GifDecodeToVesa(benchmark::State& state)
 {

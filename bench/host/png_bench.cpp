@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "bitmap/gif_header.h"
 #include "bitmap/gif_lzw.h"
 #include "bitmap/vesa.h"
@@ -27,38 +28,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> read_bytes(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The first file of a corpus folder, by name, that `accept` takes.
 template <typename Accept> std::vector<uint8_t> corpus_file(const std::string& kind, Accept accept)
 {
-    fs::path dir = fs::path(QM_BENCH_CORPUS_DIR) / kind;
-    if (!fs::is_directory(dir))
-        return {};
-    std::vector<fs::path> paths;
-    for (const auto& e : fs::directory_iterator(dir))
-        paths.push_back(e.path());
-    std::sort(paths.begin(), paths.end());
-    for (const auto& p : paths)
-        if (auto bytes = read_bytes(p); accept(bytes))
+    for (const auto& p : qmbench::corpus_paths(kind))
+        if (auto bytes = qmbench::read_bytes(p); accept(bytes))
             return bytes;
     return {};
 }
 
-struct BenchMachine {
-    BenchMachine()
-        : front({}, [](std::string_view) {}, [](std::string_view) {}),
-          machine(pc::Profile{}, front, "/", fs::temp_directory_path().string()), program(machine)
-    {
-    }
-    host::HeadlessHost front;
-    pc::Machine machine;
-    qm::Program program;
-};
+using qmbench::BenchMachine;
 
 // An ANSI file of at least 4 KB drawn on the text screen.
 const pc::Frame& text_frame()

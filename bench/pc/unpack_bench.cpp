@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "pc/dos/pack/unpack.h"
 #include "pc/dos/pack/zip_directory.h"
 
@@ -23,8 +24,7 @@ namespace fs = std::filesystem;
 
 fs::path corpus_zip_dir()
 {
-    const char* env = std::getenv("QM_CORPUS_DIR");
-    return fs::path(env ? env : QM_BENCH_CORPUS_DIR) / "zip";
+    return qmbench::corpus_dir() / "zip";
 }
 
 std::vector<uint8_t> read_all(const fs::path& p)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "textart/code_translator.h"
 #include "textart/text_art_decode.h"
 #include "textart/xbin_decode.h"
@@ -21,8 +22,7 @@ namespace fs = std::filesystem;
 std::vector<std::vector<uint8_t>> files_of(qm::TextArtFormat format, int compressed = -1)
 {
     std::vector<std::vector<uint8_t>> files;
-    const char* env = std::getenv("QM_CORPUS_DIR");
-    fs::path dir = (env ? fs::path(env) : fs::path(QM_BENCH_CORPUS_DIR)) / "other";
+    const fs::path dir = qmbench::corpus_dir() / "other";
     if (!fs::is_directory(dir))
         return files;
     std::vector<fs::path> paths;
