@@ -12,6 +12,7 @@
 
 #include "pc/video/frame.h"
 #include "support/files.h"
+#include "support/headless_run.h"
 #include "support/png_file.h"
 #include "support/program_process.h"
 
@@ -68,6 +69,25 @@ inline void expect_snap_lines(const fs::path& snap, const fs::path& dump, const 
     shown.height = rendered.height = lines;
     blank_cursor_cell(read_text(dump), shown, rendered, cell_width, cell_height);
     EXPECT_TRUE(shown.rgb == rendered.rgb);
+}
+
+// The viewer's screen of the file `name` in `dir`, after the headless script's steps `until`:
+// its snap and dump written into `out`, then the viewer and the program left.
+struct ViewerSnap {
+    fs::path snap, dump;
+};
+inline ViewerSnap snap_viewer(const fs::path& dir, const std::string& name, const std::string& until, bool modern,
+                              const fs::path& out)
+{
+    ViewerSnap s{out / "s.png", out / "d.json"};
+    const HeadlessRun run = run_headless({.params = {"/NOMUSIC"},
+                                          .script = until + "snap " + s.snap.string() + "\ndump " + s.dump.string() +
+                                                    "\nkey Esc\nidle\nkey Esc\n",
+                                          .dir = dir,
+                                          .open = name,
+                                          .modern = modern});
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    return s;
 }
 
 // The built program, as a user runs it: standard output, standard error and the exit code.

@@ -89,19 +89,12 @@ TEST(RenderModern, EachLookIsTheScreenTheModernViewerShows)
         EXPECT_EQ(out.picture.height, c.height);
 
         qmtest::TempDir snaps;
-        const fs::path snap = snaps.path() / "s.png", dump = snaps.path() / "d.json";
-        auto run = qmtest::run_headless({.params = {"/NOMUSIC"},
-                                         .script = std::string(c.until) + "snap " + snap.string() + "\ndump " +
-                                                   dump.string() + "\nkey Esc\nidle\nkey Esc\n",
-                                         .dir = dir.path(),
-                                         .open = c.name,
-                                         .modern = true});
-        EXPECT_EQ(run.exit_code, 0) << run.errors;
+        const ViewerSnap shown = snap_viewer(dir.path(), c.name, c.until, true, snaps.path());
         pc::Frame from = out.picture;
         from.pixels.erase(from.pixels.begin(),
                           from.pixels.begin() + static_cast<long>(c.compare_from) * from.width);
         from.height -= c.compare_from;
-        expect_snap_lines(snap, dump, from, c.compare_lines, c.cell_width, c.cell_height);
+        expect_snap_lines(shown.snap, shown.dump, from, c.compare_lines, c.cell_width, c.cell_height);
     }
 }
 
@@ -136,15 +129,8 @@ TEST(RenderModern, TextArtInItsOwnFontIsTheViewersScreenWhole)
         EXPECT_EQ(out.picture.height, 60 * c.font_height);
 
         qmtest::TempDir snaps;
-        const fs::path snap = snaps.path() / "s.png", dump = snaps.path() / "d.json";
-        auto run = qmtest::run_headless({.params = {"/NOMUSIC"},
-                                         .script = "idle\nsnap " + snap.string() + "\ndump " + dump.string() +
-                                                   "\nkey Esc\nidle\nkey Esc\n",
-                                         .dir = dir.path(),
-                                         .open = c.name,
-                                         .modern = true});
-        EXPECT_EQ(run.exit_code, 0) << run.errors;
-        expect_snap_lines(snap, dump, out.picture, c.view_rows * c.font_height, 9, c.font_height);
+        const ViewerSnap shown = snap_viewer(dir.path(), c.name, "idle\n", true, snaps.path());
+        expect_snap_lines(shown.snap, shown.dump, out.picture, c.view_rows * c.font_height, 9, c.font_height);
     }
 }
 

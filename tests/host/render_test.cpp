@@ -73,14 +73,8 @@ TEST(Render, EachFormatsPictureIsTheScreenItsViewerShows)
         }
 
         qmtest::TempDir snaps;
-        const fs::path snap = snaps.path() / "s.png", dump = snaps.path() / "d.json";
-        auto run = qmtest::run_headless({.params = {"/NOMUSIC"},
-                                         .script = std::string(c.until) + "snap " + snap.string() + "\ndump " +
-                                                   dump.string() + "\nkey Esc\nidle\nkey Esc\n",
-                                         .dir = dir.path(),
-                                         .open = c.name});
-        EXPECT_EQ(run.exit_code, 0) << run.errors;
-        expect_snap_lines(snap, dump, out.picture, c.compare_lines);
+        const ViewerSnap shown = snap_viewer(dir.path(), c.name, c.until, false, snaps.path());
+        expect_snap_lines(shown.snap, shown.dump, out.picture, c.compare_lines);
     }
 }
 
