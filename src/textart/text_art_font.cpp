@@ -7,16 +7,13 @@
 #include <vector>
 
 #include "pc/machine.h"
+#include "textview/vga_registers.h"
 
 namespace qm {
 namespace {
 
 //  3C0h index 12h  Colour Plane Enable  ----xxxx the planes (attribute bits 0-3) that reach
 //                                                the palette; 07h leaves bit 3 to the font
-//  3DAh (read)     resets the attribute controller's index/data flip-flop
-constexpr uint16_t ATTRIBUTE = 0x3c0;
-constexpr uint16_t INPUT_STATUS_1 = 0x3da;
-constexpr uint8_t PALETTE_ADDRESS_SOURCE = 0x20;  // keeps the display on while indexing
 constexpr uint8_t ATTR_COLOUR_PLANE_ENABLE = 0x12;
 constexpr uint8_t PLANES_0_TO_2 = 0x07;
 // Character map select: map B (attribute bit 3 clear) block 0, map A (bit 3 set) block 1.
@@ -56,9 +53,7 @@ void load_text_art_font(pc::Machine& machine, const TextArtFont& font)
     regs.ax = 0x1103;
     regs.set_bl(MAP_A_BLOCK_1);
     machine.int86(0x10, regs);
-    machine.in(INPUT_STATUS_1);
-    machine.out(ATTRIBUTE, ATTR_COLOUR_PLANE_ENABLE | PALETTE_ADDRESS_SOURCE);
-    machine.out(ATTRIBUTE, PLANES_0_TO_2);
+    attribute_write(machine, ATTR_COLOUR_PLANE_ENABLE, PLANES_0_TO_2);
 }
 
 void unload_text_art_font(pc::Machine& machine, const TextArtFont& font)

@@ -9,4 +9,5 @@ target_sources(qm_program PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/text_look.cpp
     ${CMAKE_CURRENT_LIST_DIR}/text_render.cpp
     ${CMAKE_CURRENT_LIST_DIR}/text_view.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/vga_registers.cpp
 )

@@ -1,6 +1,7 @@
 #include "textview/text_display.h"
 
 #include "pc/machine.h"
+#include "textview/vga_registers.h"
 
 namespace qm {
 namespace {
@@ -11,14 +12,10 @@ namespace {
 //                                                   clock changes, 03h runs it
 //  3C4h index 01h  Clocking Mode           -------x 8-dot cells
 //  3C2h/3CCh Miscellaneous Output          ----xx-- dot clock: 00 25 MHz (640), 01 28 MHz (720)
-constexpr uint16_t ATTRIBUTE = 0x3c0;
-constexpr uint16_t ATTRIBUTE_READ = 0x3c1;
-constexpr uint16_t INPUT_STATUS_1 = 0x3da;
 constexpr uint16_t SEQUENCER_INDEX = 0x3c4;
 constexpr uint16_t SEQUENCER_DATA = 0x3c5;
 constexpr uint16_t MISC_WRITE = 0x3c2;
 constexpr uint16_t MISC_READ = 0x3cc;
-constexpr uint8_t PALETTE_ADDRESS_SOURCE = 0x20;  // keeps the display on while indexing
 constexpr uint8_t ATTR_MODE_CONTROL = 0x10;
 constexpr uint8_t ATTR_PIXEL_PANNING = 0x13;
 constexpr uint8_t MODE_CONTROL_BLINK = 0x08;
@@ -35,28 +32,6 @@ pc::Regs int10(pc::Machine& machine, uint16_t ax, uint16_t bx = 0, uint16_t cx =
     regs.cx = cx;
     machine.int86(0x10, regs);
     return regs;
-}
-
-uint8_t attribute_read(pc::Machine& machine, uint8_t index)
-{
-    machine.in(INPUT_STATUS_1);
-    machine.out(ATTRIBUTE, static_cast<uint8_t>(index | PALETTE_ADDRESS_SOURCE));
-    const uint8_t value = machine.in(ATTRIBUTE_READ);
-    machine.in(INPUT_STATUS_1);
-    return value;
-}
-
-void attribute_write(pc::Machine& machine, uint8_t index, uint8_t value)
-{
-    machine.in(INPUT_STATUS_1);
-    machine.out(ATTRIBUTE, static_cast<uint8_t>(index | PALETTE_ADDRESS_SOURCE));
-    machine.out(ATTRIBUTE, value);
-}
-
-void sequencer_write(pc::Machine& machine, uint8_t index, uint8_t value)
-{
-    machine.out(SEQUENCER_INDEX, index);
-    machine.out(SEQUENCER_DATA, value);
 }
 
 // 8-dot cells: 80 columns in 640 dots, on the 25 MHz clock so the screen keeps its timing.
