@@ -39,13 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         qm::ansi_write(ansi, file);
         return 0;
     }
-    size_t pos = 0;
-    qm::TextFile text([&](std::span<uint8_t> buffer) {
-        const size_t n = std::min(buffer.size(), file.size() - pos);
-        std::copy_n(file.data() + pos, n, buffer.data());
-        pos += n;
-        return n;
-    });
+    qm::TextFile text(qm::bytes_source(file));
     qm::render_text_file(ansi, text);
     return 0;
 }

@@ -18,14 +18,7 @@ TextArtResult decode_code_stream(std::span<const uint8_t> file, TextArtFormat fo
         result.error = TextArtError::bad_signature;
         return result;
     }
-    size_t read = 0;
-    TextFile::Source raw = [file, read](std::span<uint8_t> buffer) mutable -> size_t {
-        const size_t n = std::min(buffer.size(), file.size() - read);
-        std::memcpy(buffer.data(), file.data() + read, n);
-        read += n;
-        return n;
-    };
-    TextFile text(translated_source(std::move(raw), std::move(translator)));
+    TextFile text(translated_source(bytes_source(file), std::move(translator)));
 
     std::vector<uint8_t> memory(ANSI_SCREEN_BYTES, 0);
     AnsiState ansi;

@@ -1,6 +1,8 @@
 // The text-file reader under the text viewer.
 #include "textview/text_file.h"
 
+#include <algorithm>
+
 namespace qm {
 namespace {
 constexpr uint8_t CTRL_Z = 26;
@@ -48,6 +50,16 @@ void TextFile::skip_line_end()
     }
     if (peek() == LF)
         advance();
+}
+
+TextFile::Source bytes_source(std::span<const uint8_t> bytes)
+{
+    return [bytes, read = size_t{0}](std::span<uint8_t> buffer) mutable {
+        const size_t n = std::min(buffer.size(), bytes.size() - read);
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(read), n, buffer.begin());
+        read += n;
+        return n;
+    };
 }
 
 }  // namespace qm

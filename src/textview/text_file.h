@@ -73,4 +73,7 @@ private:
     bool m_gave_cr = false;  // the CR made up before the LF at m_pos was read
 };
 
+// A source that hands out `bytes` as a file's contents; the bytes must outlive the reading.
+TextFile::Source bytes_source(std::span<const uint8_t> bytes);
+
 }  // namespace qm

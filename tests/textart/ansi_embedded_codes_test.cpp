@@ -34,14 +34,8 @@ std::string translate(const std::string& in, size_t chunk = 100000)
 // memory, two bytes a cell, 80 cells a row.
 std::vector<uint8_t> render(const std::string& file)
 {
-    size_t read = 0;
-    TextFile::Source raw = [file, read](std::span<uint8_t> buffer) mutable -> size_t {
-        const size_t n = std::min(buffer.size(), file.size() - read);
-        std::memcpy(buffer.data(), file.data() + read, n);
-        read += n;
-        return n;
-    };
-    TextFile text(translated_source(std::move(raw), std::make_unique<AnsiEmbeddedCodes>()));
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(file.data()), file.size());
+    TextFile text(translated_source(bytes_source(bytes), std::make_unique<AnsiEmbeddedCodes>()));
     std::vector<uint8_t> memory(ANSI_SCREEN_BYTES, 0);
     AnsiState ansi;
     ansi.screen = memory;
