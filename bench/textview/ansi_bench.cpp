@@ -66,15 +66,16 @@ void BM_RenderTextFile(benchmark::State& state)
     size_t bytes = 0;
     for (auto _ : state) {
         for (const std::string& file : art()) {
-            size_t pos = 0;
-            qm::TextFile text([&](std::span<uint8_t> buffer) {
-                const size_t n = std::min(buffer.size(), file.size() - pos);
-                std::copy_n(file.data() + pos, n, buffer.data());
-                pos += n;
+            // Counts what the viewer actually read: it stops at the row limit.
+            size_t read = 0;
+            const std::span<const uint8_t> contents(reinterpret_cast<const uint8_t*>(file.data()), file.size());
+            qm::TextFile text([&read, source = qm::bytes_source(contents)](std::span<uint8_t> buffer) mutable {
+                const size_t n = source(buffer);
+                read += n;
                 return n;
             });
             qm::render_text_file(ansi, text);
-            bytes += pos;
+            bytes += read;
         }
         benchmark::DoNotOptimize(screen.data());
     }

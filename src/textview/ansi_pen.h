@@ -249,6 +249,35 @@ public:
         load();
     }
 
+    // For painting a run of visible characters in one go: the cells from the cursor to the end
+    // of its row when the cursor stands on the screen (0 when it does not), the cursor's cell,
+    // and the cursor moved past `count` painted cells, wrapping after column 80 as ansi_paint
+    // does. painted_run takes at most cells_left_in_row() cells.
+    [[gnu::always_inline]] size_t cells_left_in_row() const
+    {
+        if (m_column < 1 || m_column > ANSI_COLUMNS || m_row < 1 ||
+            static_cast<size_t>(m_row) * ANSI_ROW_BYTES > m_screen.size())
+            return 0;
+        return static_cast<size_t>(ANSI_COLUMNS + 1 - m_column);
+    }
+    [[gnu::always_inline]] uint8_t* cursor_cell() const
+    {
+        return m_screen.data() + (static_cast<size_t>(m_row) - 1) * ANSI_ROW_BYTES + (static_cast<size_t>(m_column) - 1) * 2;
+    }
+    [[gnu::always_inline]] void painted_run(size_t count)
+    {
+        m_column = static_cast<uint16_t>(m_column + count);
+        if (m_column == ANSI_COLUMNS + 1) {
+            m_column = 1;
+            ++m_row;
+        }
+        if (m_row > m_max_row)
+            m_max_row = m_row;
+    }
+    // The highest row once a character is painted at the cursor.
+    uint16_t max_row_after_paint() const { return std::max(m_max_row, m_row); }
+    uint8_t attribute() const { return m_attribute; }
+
     // The text viewer's CR line end: the next row, column 1, nothing painted.
     void next_line()
     {

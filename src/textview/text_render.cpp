@@ -51,6 +51,22 @@ constexpr std::array<bool, 256> make_letters()
 }
 constexpr std::array<bool, 256> LETTER = make_letters();
 
+// What a byte is to a run of visible characters painted in one go: a character that the
+// emulator paints in the ground state and that leaves the chunk going, one that it paints and
+// that ends the chunk after itself (a blank or an "m"), or none (controls, ESC, CR, Ctrl-Z).
+constexpr uint8_t RUN_PAINTS = 1;
+constexpr uint8_t RUN_PAINTS_AND_ENDS = 2;
+constexpr std::array<uint8_t, 256> make_run_classes()
+{
+    std::array<uint8_t, 256> c{};
+    for (int b = CR + 1; b < 256; ++b)
+        c[static_cast<size_t>(b)] = BYTE_CLASS[static_cast<size_t>(b)] & ENDS_AFTER ? RUN_PAINTS_AND_ENDS : RUN_PAINTS;
+    c[ESC] = 0;
+    c[CTRL_Z] = 0;
+    return c;
+}
+constexpr std::array<uint8_t, 256> RUN_CLASS = make_run_classes();
+
 // The chunk reader byte by byte, for a file whose LFs count as CR LF: the CRs it makes up are
 // not in the buffer that the faster reader below looks through.
 size_t read_chunk_bytewise(TextFile& file, std::span<uint8_t, TEXT_VIEW_CHUNK_BYTES> chunk)
@@ -152,6 +168,51 @@ struct ReaderPlace {
     };
     while (i < n) {
         const uint8_t b = p[i];
+        if (RUN_CLASS[b] && at <= ReaderAt::in_chunk && pen.in_ground() && kept < TEXT_VIEW_CHUNK_BYTES) {
+            // A run of visible characters, painted straight into the cursor's row up to its
+            // end, the buffer's end, the chunk's 255 bytes or the first byte of another kind.
+            // A blank or an "m" ends its chunk; the next one starts right after it unless a
+            // CR follows (the line end), the rows are full or the row or buffer ends there,
+            // which chunk_ended sorts out.
+            const size_t room = pen.cells_left_in_row();
+            if (room > 0) {
+                uint8_t* cell = pen.cursor_cell();
+                const uint8_t attribute = pen.attribute();
+                const size_t stop = std::min(n, i + room);
+                const bool rows_full = pen.max_row_after_paint() >= max_rows;
+                const size_t start = i;
+                size_t left = TEXT_VIEW_CHUNK_BYTES - kept;
+                bool ended = false;
+                do {
+                    const uint8_t c = p[i];
+                    const uint8_t run = RUN_CLASS[c];
+                    if (run == 0)
+                        break;
+                    cell[0] = c;
+                    cell[1] = attribute;
+                    cell += 2;
+                    ++i;
+                    --left;
+                    if (run == RUN_PAINTS_AND_ENDS) {
+                        if (i < stop && p[i] != CR && !rows_full) {
+                            left = TEXT_VIEW_CHUNK_BYTES;
+                            continue;
+                        }
+                        ended = true;
+                        break;
+                    }
+                } while (i < stop && left > 0);
+                pen.painted_run(i - start);
+                if (ended) {
+                    if (!chunk_ended())
+                        return i;
+                } else {
+                    kept = TEXT_VIEW_CHUNK_BYTES - left;
+                    at = ReaderAt::in_chunk;
+                }
+                continue;
+            }
+        }
         const uint8_t here = BYTE_CLASS[b];
         if (here == 0 && at <= ReaderAt::in_chunk) [[likely]] {
             if (b == ESC && pen.in_ground()) {

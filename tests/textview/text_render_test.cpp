@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/chunk_by_chunk.h"
 #include "support/corpus.h"
 #include "support/files.h"
 #include "textview/ansi.h"
@@ -298,27 +299,6 @@ TEST(TextRender, EveryCorpusFileStaysInsideTheScreen)
 
 namespace {
 
-// The viewer's reading spelled out slowly: whole chunks from read_text_chunk, each byte through
-// ansi_feed, the line ends as render_text_file takes them. render_text_file reads and paints in
-// one pass straight from the buffer and must leave the same screen and state.
-void render_chunk_by_chunk(AnsiState& ansi, TextFile& file, int max_rows)
-{
-    ansi.attribute = 0x07;
-    ansi.max_row = 0;
-    ansi_set_cursor(ansi, 1, 1);
-    std::array<uint8_t, TEXT_VIEW_CHUNK_BYTES> chunk;
-    while (!file.eof() && ansi.max_row < max_rows) {
-        const size_t length = read_text_chunk(file, chunk);
-        for (size_t i = 0; i < length; ++i)
-            ansi_feed(ansi, chunk[i]);
-        if (file.next_is_cr()) {
-            file.skip_line_end();
-            ++ansi.row;
-            ansi.column = 1;
-        }
-    }
-}
-
 // Differences between the two readings of `bytes`, as text for the failure message.
 std::string reading_differences(const std::string& bytes, size_t step, int max_rows, uint16_t screen_rows)
 {
@@ -326,23 +306,8 @@ std::string reading_differences(const std::string& bytes, size_t step, int max_r
     fast.ansi.screen_rows = slow.ansi.screen_rows = screen_rows;
     TextFile fast_file = file_of(bytes, step), slow_file = file_of(bytes, step);
     render_text_file(fast.ansi, fast_file, max_rows);
-    render_chunk_by_chunk(slow.ansi, slow_file, max_rows);
-    std::string diff;
-    auto field = [&diff](const char* name, int a, int b) {
-        if (a != b)
-            diff += std::string(name) + " " + std::to_string(a) + " != " + std::to_string(b) + "; ";
-    };
-    field("column", fast.ansi.column, slow.ansi.column);
-    field("row", fast.ansi.row, slow.ansi.row);
-    field("max_row", fast.ansi.max_row, slow.ansi.max_row);
-    field("attribute", fast.ansi.attribute, slow.ansi.attribute);
-    field("parse_state", fast.ansi.parse_state, slow.ansi.parse_state);
-    field("params_length", fast.ansi.params_length, slow.ansi.params_length);
-    field("params_head", fast.ansi.params_head, slow.ansi.params_head);
-    field("saved_column", fast.ansi.saved_column, slow.ansi.saved_column);
-    field("saved_row", fast.ansi.saved_row, slow.ansi.saved_row);
-    if (fast.ansi.params_text != slow.ansi.params_text)
-        diff += "params_text; ";
+    qmtest::render_chunk_by_chunk(slow.ansi, slow_file, max_rows);
+    std::string diff = qmtest::ansi_state_differences(fast.ansi, slow.ansi);
     if (fast.memory != slow.memory)
         diff += "screen; ";
     return diff;
