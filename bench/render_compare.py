@@ -114,6 +114,11 @@ def main():
             where = "alone in its folder" if folder == alone else f"beside {len(os.listdir(out)) - 1} files"
             print(f"\n1 KB ANSI to PNG, whole process, {where}: median cpu {statistics.median(cpus) * 1000:.2f} ms "
                   f"(min {min(cpus) * 1000:.2f} ms, {len(cpus)} runs)")
+        # The children's CPU time counts the fork out of this Python process too: what a
+        # process that does nothing costs, measured the same way, is the floor of the figures.
+        floor = [timed([["/bin/true"]])[1] for _ in range(max(20, args.rounds * 4))]
+        print(f"\n/bin/true measured the same way (the floor of the figures above): median cpu "
+              f"{statistics.median(floor) * 1000:.2f} ms")
 
         # Scaling: the ANSI corpus with one job and with one job per core.
         cores = os.cpu_count() or 1

@@ -66,17 +66,6 @@ inline constexpr std::array<AnsiRenditionEffect, 48> ANSI_RENDITION_EFFECTS = ma
     return value;
 }
 
-// The colour after a whole SGR parameter text (digits and ';'), read as the emulator's
-// select_rendition reads it: an empty text is one field of 0, a trailing ';' no further field.
-[[gnu::always_inline]] inline uint8_t ansi_rendition(uint8_t a, const char* text, size_t length)
-{
-    size_t k = 0;
-    do
-        a = ansi_rendition_step(a, ansi_field(text, length, k));
-    while (k < length);
-    return a;
-}
-
 // The first two fields of a parameter text, as two calls of ansi_next_param read them (0 for a
 // field that is empty or missing).
 struct AnsiFirstFields {
@@ -231,11 +220,12 @@ public:
         m_parse_state = ANSI_GROUND;
         return true;
     }
-    // The end of a sequence begun by begin_sequence with "m": the colour from its parameters,
-    // as rare('m') would set it, and the ground state again.
-    [[gnu::always_inline]] void end_rendition()
+    // The end of a sequence begun by begin_sequence with "m": `colour`, the caller's reading of
+    // its parameters (what rare('m') would set: ansi_rendition_step over each field, an empty
+    // text being one field of 0 and a trailing ';' no further field), and the ground state again.
+    [[gnu::always_inline]] void end_rendition(uint8_t colour)
     {
-        m_attribute = ansi_rendition(m_attribute, m_state.params_text.data(), m_params_length);
+        m_attribute = colour;
         m_params_length = 0;
         m_state.params_head = 0;
         m_parse_state = ANSI_GROUND;

@@ -220,8 +220,18 @@ struct ReaderPlace {
                 // in a letter: ESC [, parameter characters, the letter (the rare step).
                 size_t k = i + 2;
                 if (k < n && p[i + 1] == '[') {
-                    while (k < n && PARAM_CHAR[p[k]])
+                    // The colour the parameters would give if the letter is an "m", worked out
+                    // as they are scanned: each ';' ends a field, and the digits after the last
+                    // one (or an empty text) make one more.
+                    uint8_t colour = pen.attribute();
+                    int field = 0;
+                    while (k < n && PARAM_CHAR[p[k]]) {
+                        const bool separator = p[k] == ';';
+                        const uint8_t stepped = ansi_rendition_step(colour, field);
+                        colour = separator ? stepped : colour;
+                        field = separator ? 0 : std::min(field * 10 + (p[k] - '0'), 32767);
                         ++k;
+                    }
                     const size_t length = k + 1 - i;
                     if (k < n && LETTER[p[k]] && kept + length <= TEXT_VIEW_CHUNK_BYTES) {
                         pen.begin_sequence(p + i + 2, k - i - 2);
@@ -229,7 +239,9 @@ struct ReaderPlace {
                         i = k + 1;
                         if (letter == 'm') {
                             // The commonest sequence, the colour, at once; it ends the chunk.
-                            pen.end_rendition();
+                            if (p[k - 1] != ';')  // digits, or no parameters at all ('[')
+                                colour = ansi_rendition_step(colour, field);
+                            pen.end_rendition(colour);
                             if (!chunk_ended())
                                 return i;
                             continue;

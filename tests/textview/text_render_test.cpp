@@ -341,9 +341,25 @@ TEST(TextRender, OnePassReadingMatchesChunkByChunkOnRandomBytes)
         std::string bytes(next() % 400, 'x');
         for (size_t i = 0, n = next() % 700; i < n; ++i) {
             const uint32_t r = next();
-            if (r % 17 == 0)
-                bytes += "\x1b[" + std::to_string(next() % 100000) + ";" + std::to_string(next() % 50) + "mHC"[r % 3];
-            else
+            if (r % 17 == 0) {
+                // A sequence of 0 to 3 fields, each empty, small (colours, 7 for reverse) or
+                // large, with or without a trailing ';'.
+                std::string sequence = "\x1b[";
+                for (uint32_t f = 0, fields = next() % 4; f < fields; ++f) {
+                    if (f > 0)
+                        sequence += ';';
+                    const uint32_t kind = next() % 4;
+                    if (kind == 1)
+                        sequence += std::to_string(next() % 50);
+                    else if (kind == 2)
+                        sequence += std::to_string(next() % 100000);
+                    else if (kind == 3)
+                        sequence += "7";
+                }
+                if (next() % 4 == 0)
+                    sequence += ';';
+                bytes += sequence + "mmmHCA"[next() % 6];
+            } else
                 bytes += r % 5 == 0 ? static_cast<char>(next()) : alphabet[r % alphabet.size()];
         }
         const int max_rows = std::array{TEXT_VIEW_MAX_ROWS, 3, 26, TALL_VIEW_MAX_ROWS}[next() % 4];
