@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qm::TextFile slow_text(qm::bytes_source(file));
     qmtest::render_chunk_by_chunk(slow, slow_text, max_rows);
     const std::string diff = qmtest::ansi_state_differences(ansi, slow);
-    if (!diff.empty() || !std::equal(screen.get(), screen.get() + qm::ANSI_SCREEN_BYTES, slow_screen.get())) {
+    if (!diff.empty() ||
+        !std::equal(screen.get(), screen.get() + qm::ANSI_SCREEN_BYTES, slow_screen.get())) {
         std::fprintf(stderr, "one-pass and chunk-by-chunk readings differ: %s\n", diff.c_str());
         std::abort();
     }

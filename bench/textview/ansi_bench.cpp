@@ -68,12 +68,14 @@ void BM_RenderTextFile(benchmark::State& state)
         for (const std::string& file : art()) {
             // Counts what the viewer actually read: it stops at the row limit.
             size_t read = 0;
-            const std::span<const uint8_t> contents(reinterpret_cast<const uint8_t*>(file.data()), file.size());
-            qm::TextFile text([&read, source = qm::bytes_source(contents)](std::span<uint8_t> buffer) mutable {
-                const size_t n = source(buffer);
-                read += n;
-                return n;
-            });
+            const std::span<const uint8_t> contents(reinterpret_cast<const uint8_t*>(file.data()),
+                                                    file.size());
+            qm::TextFile text(
+                [&read, source = qm::bytes_source(contents)](std::span<uint8_t> buffer) mutable {
+                    const size_t n = source(buffer);
+                    read += n;
+                    return n;
+                });
             qm::render_text_file(ansi, text);
             bytes += read;
         }

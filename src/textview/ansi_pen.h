@@ -252,7 +252,8 @@ public:
     }
     [[gnu::always_inline]] uint8_t* cursor_cell() const
     {
-        return m_screen.data() + (static_cast<size_t>(m_row) - 1) * ANSI_ROW_BYTES + (static_cast<size_t>(m_column) - 1) * 2;
+        return m_screen.data() + (static_cast<size_t>(m_row) - 1) * ANSI_ROW_BYTES +
+               (static_cast<size_t>(m_column) - 1) * 2;
     }
     [[gnu::always_inline]] void painted_run(size_t count)
     {

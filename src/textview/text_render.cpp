@@ -60,7 +60,8 @@ constexpr std::array<uint8_t, 256> make_run_classes()
 {
     std::array<uint8_t, 256> c{};
     for (int b = CR + 1; b < 256; ++b)
-        c[static_cast<size_t>(b)] = BYTE_CLASS[static_cast<size_t>(b)] & ENDS_AFTER ? RUN_PAINTS_AND_ENDS : RUN_PAINTS;
+        c[static_cast<size_t>(b)] =
+            BYTE_CLASS[static_cast<size_t>(b)] & ENDS_AFTER ? RUN_PAINTS_AND_ENDS : RUN_PAINTS;
     c[ESC] = 0;
     c[CTRL_Z] = 0;
     return c;
@@ -168,7 +169,8 @@ struct ReaderPlace {
     };
     while (i < n) {
         const uint8_t b = p[i];
-        if (RUN_CLASS[b] && at <= ReaderAt::in_chunk && pen.in_ground() && kept < TEXT_VIEW_CHUNK_BYTES) {
+        if (RUN_CLASS[b] && at <= ReaderAt::in_chunk && pen.in_ground() &&
+            kept < TEXT_VIEW_CHUNK_BYTES) {
             // A run of visible characters, painted straight into the cursor's row up to its
             // end, the buffer's end, the chunk's 255 bytes or the first byte of another kind.
             // A blank or an "m" ends its chunk; the next one starts right after it unless a
