@@ -4,6 +4,7 @@ list(APPEND QM_BENCH_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/browser/scan_directory_bench.cpp
     ${CMAKE_CURRENT_LIST_DIR}/host/png_bench.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pc/dos_bench.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pc/pack_tree_bench.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pc/unpack_bench.cpp
     ${CMAKE_CURRENT_LIST_DIR}/picture_scaler_bench.cpp
     ${CMAKE_CURRENT_LIST_DIR}/rip_bench.cpp

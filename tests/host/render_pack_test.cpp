@@ -14,6 +14,7 @@
 #include "host/render/render_picture.h"
 #include "host/render_checks.h"
 #include "pc/dos/pack/unpack.h"
+#include "pc/dos/pack_tree.h"
 #include "pc/pack/pack_builder.h"
 #include "support/headless_run.h"
 
@@ -124,6 +125,38 @@ TEST(RenderPack, MembersBecomePicturesNamedAfterThePackAndTheirPath)
     auto written = qmtest::read_png(out.path() / "PACK.ZIP.ART.ANS.png");
     ASSERT_TRUE(written);
     EXPECT_TRUE(written->rgb == picture_of(member.picture).rgb);
+}
+
+// A batch worker opens a pack once for all the machines that render its members. Their pictures
+// are those of machines that open the pack themselves, the members are unpacked through the
+// worker's cache, and a pack changed on disk between two members is read again.
+TEST(RenderPack, MembersRenderedThroughTheWorkersPackCache)
+{
+    qmtest::TempDir art;
+    write_all(art.path() / "PACK.ZIP", batch_pack());
+    const std::string at = fs::canonical(art.path()).string();
+    const auto packs = std::make_shared<pc::PackCache>();
+    auto same = [](const pc::Frame& a, const pc::Frame& b) {
+        return a.width == b.width && a.height == b.height && a.pixels == b.pixels && a.dac == b.dac;
+    };
+    for (const char* member : {"ART.ANS", "INNER.ZIP\\DEEP.ANS", "SUB\\LOGO.TXT", "ART.ANS"}) {
+        SCOPED_TRACE(member);
+        const host::RenderOutcome alone = host::render_picture(at, "PACK.ZIP", {}, member);
+        const host::RenderOutcome shared = host::render_picture(at, "PACK.ZIP", {}, member, packs);
+        ASSERT_TRUE(alone.ok && shared.ok) << alone.reason << shared.reason;
+        EXPECT_TRUE(same(shared.picture, alone.picture));
+    }
+    // ART.ANS, INNER.ZIP (to open the pack inside it), DEEP.ANS and LOGO.TXT; ART.ANS the
+    // second time is still kept unpacked.
+    EXPECT_EQ(packs->members_unpacked(), 4u);
+
+    const host::RenderOutcome before = host::render_picture(at, "PACK.ZIP", {}, "ART.ANS", packs);
+    write_all(art.path() / "PACK.ZIP", text_of(make_pack({stored_member("ART.ANS", bytes_of("changed\r\n"))})));
+    const host::RenderOutcome after = host::render_picture(at, "PACK.ZIP", {}, "ART.ANS", packs);
+    const host::RenderOutcome fresh = host::render_picture(at, "PACK.ZIP", {}, "ART.ANS");
+    ASSERT_TRUE(before.ok && after.ok && fresh.ok);
+    EXPECT_TRUE(same(after.picture, fresh.picture));
+    EXPECT_FALSE(same(after.picture, before.picture));
 }
 
 // The members unpacked by one view: the count in the browser before Enter on the entry below

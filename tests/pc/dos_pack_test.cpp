@@ -191,4 +191,37 @@ TEST_F(DosPack, TruncatedPackStillLists)
     EXPECT_EQ(read_all(dos, "TWO.ANS"), "two");
 }
 
+// Names stored twice: the first member of a name stands, a folder named by a member path or a
+// folder entry is one folder however often it is named, and where a member and a folder share
+// a name, whichever comes first in the pack holds it.
+TEST_F(DosPack, FirstHolderOfANameStands)
+{
+    write_file(m_tree.path() / "twice.zip",
+               qm::test::make_pack({stored_member("SAME.TXT", bytes_of("first")),
+                                    stored_member("SAME.TXT", bytes_of("second")),
+                                    stored_member("SUB/ONE.TXT", bytes_of("one")),
+                                    stored_member("SUB/", {}),
+                                    stored_member("SUB/TWO.TXT", bytes_of("two")),
+                                    stored_member("SUB/ONE.TXT", bytes_of("one again")),
+                                    stored_member("CLASH", bytes_of("a member")),
+                                    stored_member("CLASH/LOST.TXT", bytes_of("lost")),
+                                    stored_member("LATE/KEPT.TXT", bytes_of("kept")),
+                                    stored_member("LATE", bytes_of("dropped"))}));
+    Dos dos('C', m_tree.str(), m_tree.str());
+    ASSERT_EQ(dos.change_directory("TWICE.ZIP"), err::NONE);
+    constexpr uint8_t MEMBER = attr::ARCHIVE | attr::READ_ONLY;
+    const std::map<std::string, uint8_t> want_top = {
+        {"SAME.TXT", MEMBER}, {"SUB", attr::DIRECTORY}, {"CLASH", MEMBER}, {"LATE", attr::DIRECTORY}};
+    std::map<std::string, uint8_t> top = list(dos, "*.*");
+    top.erase(".");
+    top.erase("..");
+    EXPECT_EQ(top, want_top);
+    EXPECT_EQ(read_all(dos, "SAME.TXT"), "first");
+    EXPECT_EQ(read_all(dos, "CLASH"), "a member");
+    EXPECT_EQ(read_all(dos, "SUB\\ONE.TXT"), "one");
+    EXPECT_EQ(read_all(dos, "SUB\\TWO.TXT"), "two");
+    EXPECT_EQ(list(dos, "SUB\\*.TXT").size(), 2u);
+    EXPECT_EQ(read_all(dos, "LATE\\KEPT.TXT"), "kept");
+}
+
 }  // namespace

@@ -138,11 +138,13 @@ std::string stop_reason(const RenderHost& front, const std::string& fallback)
 }  // namespace
 
 RenderOutcome render_picture(const std::string& dir, const std::string& name, const pc::Profile& profile,
-                             const std::string& member)
+                             const std::string& member, std::shared_ptr<pc::PackCache> packs)
 {
     RenderOutcome result;
     RenderHost front;
     auto machine = std::make_unique<pc::Machine>(profile, front, "/", dir);
+    if (packs)
+        machine->dos().share_packs(std::move(packs));
     auto program = std::make_unique<qm::Program>(*machine);
     std::string dos_name = machine->dos().short_name_of(name);
     if (dos_name.empty()) {

@@ -1,10 +1,15 @@
 // One file rendered as the viewer shows it, on a headless machine of its own: the picture the
 // batch renderer writes, or the reason there is none.
 #pragma once
+#include <memory>
 #include <string>
 
 #include "pc/profile.h"
 #include "pc/video/frame.h"
+
+namespace pc {
+class PackCache;
+}
 
 namespace host {
 
@@ -23,8 +28,10 @@ struct RenderOutcome {
 // - the text-art formats in modern mode: every cell of the picture;
 // - RIP, GIF, PCX and ZIP: the screen at the moment the viewer waits for its key.
 // The viewers run on a machine that starts in `dir` with no music, no fades and a clock that
-// never waits.
+// never waits. Its DOS opens packs through `packs` when given one: a cache of the calling
+// thread, which renders of many members of one pack share.
 RenderOutcome render_picture(const std::string& dir, const std::string& name, const pc::Profile& profile,
-                             const std::string& member = {});
+                             const std::string& member = {},
+                             std::shared_ptr<pc::PackCache> packs = nullptr);
 
 }  // namespace host

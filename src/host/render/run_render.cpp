@@ -15,6 +15,7 @@
 #include "host/png_writer.h"
 #include "host/render/render_inputs.h"
 #include "host/render/render_picture.h"
+#include "pc/dos/pack_tree.h"
 
 namespace host {
 
@@ -84,13 +85,13 @@ struct Batch {
     }
 };
 
-void render_one(Batch& batch, const RenderJob& job)
+void render_one(Batch& batch, const RenderJob& job, const std::shared_ptr<pc::PackCache>& packs)
 {
     std::string reason = job.error;
     if (reason.empty() && access((job.dir + "/" + job.name).c_str(), R_OK) != 0)
         reason = "cannot read the file";
     if (reason.empty()) {
-        RenderOutcome outcome = render_picture(job.dir, job.name, batch.profile, job.member);
+        RenderOutcome outcome = render_picture(job.dir, job.name, batch.profile, job.member, packs);
         if (!outcome.ok)
             reason = outcome.reason;
         else if (!write_png(job.output, outcome.picture))
@@ -106,8 +107,11 @@ void render_one(Batch& batch, const RenderJob& job)
 
 void work(Batch& batch)
 {
+    // The packs this worker has opened: every member of a pack is rendered on a machine of its
+    // own, and they all read the pack's directory from here instead of the disk.
+    const auto packs = std::make_shared<pc::PackCache>();
     for (size_t i = batch.next++; i < batch.jobs.size(); i = batch.next++)
-        render_one(batch, batch.jobs[i]);
+        render_one(batch, batch.jobs[i], packs);
 }
 
 }  // namespace

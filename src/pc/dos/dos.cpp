@@ -105,7 +105,7 @@ struct Dos::State {
     // The pack and folder of a directory inside a pack; no tree when the way is gone.
     PackPlace place(const DosDir& dir)
     {
-        PackPlace p{packs.open(pack_host_path(dir)), 0};
+        PackPlace p{packs->open(pack_host_path(dir)), 0};
         for (size_t i = 1; p.tree && i < dir.pack.size(); ++i) {
             const PackNode* node = p.tree->folder(p.folder).find_long(dir.pack[i]);
             if (!node) {
@@ -146,7 +146,7 @@ struct Dos::State {
                     return dos_error::PATH_NOT_FOUND;
                 if (S_ISDIR(st.st_mode))
                     dir.host.push_back(std::move(*host_name));
-                else if (packs.open(path))
+                else if (packs->open(path))
                     dir.pack.push_back(std::move(*host_name));
                 else
                     return dos_error::PATH_NOT_FOUND;
@@ -232,7 +232,7 @@ struct Dos::State {
 
     char drive;
     HostTree tree;
-    PackCache packs;
+    std::shared_ptr<PackCache> packs = std::make_shared<PackCache>();
     DosDir cwd;
     bool packs_as_directories = false;
     PackFault fault;
@@ -265,7 +265,7 @@ Dos::Dos(char drive, std::string root, const std::string& start_dir)
             if (!listing || !listing->find_host(name))
                 return;
             next.pack.push_back(name);
-            if (!s.packs.open(s.pack_host_path(next)))
+            if (!s.packs->open(s.pack_host_path(next)))
                 return;
         } else {
             const PackPlace p = s.place(next);
@@ -527,7 +527,7 @@ uint16_t Dos::find_next(DosSearch& search)
             continue;  // gone since the directory was read
         const bool is_pack = entry && search.packs_as_directories && S_ISREG(st.st_mode) &&
                              has_pack_extension(entry->short_name) &&
-                             m_state->packs.open(host_path);
+                             m_state->packs->open(host_path);
         const bool is_dir = S_ISDIR(st.st_mode) || is_pack;
         uint8_t attributes = is_dir ? dos_attr::DIRECTORY : dos_attr::ARCHIVE;
         if (entry && entry->host_name[0] == '.')
@@ -560,9 +560,14 @@ const PackFault& Dos::pack_fault() const
     return m_state->fault;
 }
 
+void Dos::share_packs(std::shared_ptr<PackCache> packs)
+{
+    m_state->packs = std::move(packs);
+}
+
 uint64_t Dos::pack_members_unpacked() const
 {
-    return m_state->packs.members_unpacked();
+    return m_state->packs->members_unpacked();
 }
 
 char Dos::current_drive() const

@@ -14,6 +14,7 @@
 namespace pc {
 
 struct DirListing;
+class PackCache;
 class PackTree;
 
 // DOS error codes as interrupt 21h returns them in AX with the carry flag set.
@@ -103,8 +104,12 @@ public:
     // The reason the last open of a pack member failed; cleared by every open.
     const PackFault& pack_fault() const;
     // How many times a pack's member was unpacked into memory since start (a member that is
-    // opened again while it is still kept is not unpacked again).
+    // opened again while it is still kept is not unpacked again), counted by the pack cache.
     uint64_t pack_members_unpacked() const;
+    // Opens packs through `packs` from now on, a cache that other DOS instances of the same
+    // thread may share: the batch renderer starts a machine for every member of a pack, and
+    // each would otherwise read the pack's whole directory again.
+    void share_packs(std::shared_ptr<PackCache> packs);
 
     // 19h, 47h, 3Bh. current_directory gives the full form "C:\ART\PACK" (the root: "C:\").
     char current_drive() const;

@@ -122,20 +122,22 @@ std::shared_ptr<PackTree> PackTree::open(std::unique_ptr<PackSource> source, uin
     return tree;
 }
 
-int PackTree::child_folder(int parent, const std::string& long_name)
-{
-    for (const PackNode& n : m_folders[parent].nodes)
-        if (n.long_name == long_name)
-            return n.folder;  // -1 when a member holds the name
-    m_folders.emplace_back();
-    const int index = static_cast<int>(m_folders.size() - 1);
-    m_folders[parent].nodes.push_back({{}, {}, long_name, index, -1});
-    return index;
-}
-
 void PackTree::build_folders()
 {
     m_folders.assign(1, PackFolder{});
+    // Each folder's long names so far, with the folder each one names (-1 for a member): a
+    // look-up per name, so that a pack of many thousand members builds in linear time.
+    std::vector<std::unordered_map<std::string, int>> names_in(1);
+    auto child_folder = [&](int parent, const std::string& long_name) {
+        const int index = static_cast<int>(m_folders.size());
+        const auto [named, added] = names_in[parent].try_emplace(long_name, index);
+        if (!added)
+            return named->second;  // -1 when a member holds the name
+        m_folders.emplace_back();
+        names_in.emplace_back();
+        m_folders[parent].nodes.push_back({{}, {}, long_name, index, -1});
+        return index;
+    };
     for (size_t i = 0; i < m_directory.entries.size(); ++i) {
         const PackEntry& e = m_directory.entries[i];
         const std::vector<std::string> parts = name_parts(e);
@@ -147,10 +149,9 @@ void PackTree::build_folders()
             folder = child_folder(folder, parts[p]);
         if (folder < 0 || e.directory)
             continue;
-        PackFolder& f = m_folders[folder];
-        if (f.find_long(parts.back()))
+        if (!names_in[folder].try_emplace(parts.back(), -1).second)
             continue;  // a second member of the same name: the first one stands
-        f.nodes.push_back({{}, {}, parts.back(), -1, static_cast<int>(i)});
+        m_folders[folder].nodes.push_back({{}, {}, parts.back(), -1, static_cast<int>(i)});
     }
     for (PackFolder& f : m_folders) {
         std::vector<std::string> names;

@@ -65,7 +65,6 @@ public:
 
 private:
     void build_folders();
-    int child_folder(int parent, const std::string& long_name);
 
     std::unique_ptr<PackSource> m_source;
     PackDirectory m_directory;
