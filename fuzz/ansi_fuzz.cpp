@@ -11,23 +11,12 @@
 #include <memory>
 #include <string>
 
+#include "fuzz_hash.h"
 #include "support/chunk_by_chunk.h"
 
 #include "textview/ansi.h"
 #include "textview/text_file.h"
 #include "textview/text_view.h"
-
-namespace {
-
-uint32_t fnv1a(const uint8_t* data, size_t size)
-{
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < size; ++i)
-        h = (h ^ data[i]) * 16777619u;
-    return h;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -35,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qm::AnsiState ansi;
     ansi.screen = std::span<uint8_t>(screen.get(), qm::ANSI_SCREEN_BYTES);
     const std::span<const uint8_t> file(data, size);
-    const uint32_t controls = fnv1a(data, size);
+    const uint32_t controls = qmfuzz::input_hash(file);
     if ((controls & 1) == 0) {
         // The emulator alone, from anywhere (the cursor is taken modulo 256 like the owner's);
         // from the corner half of the time, where a file starts.

@@ -1,5 +1,6 @@
 // The graphics library's device for the fuzz targets: a screen in memory, a VGA that is always
-// found, and one file (the fuzzer's input) whatever name is asked for.
+// found, and one file (the fuzzer's input) whatever name is asked for; and the library started
+// on it.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -23,6 +24,20 @@ struct GraphDevice : pc::GraphDevice {
         data.assign(file.begin(), file.end());
         return pc::FileStatus::ok;
     }
+};
+
+// The graphics library on a device whose one file is `file`, started in VGA 640 x 480 with 16
+// colours as the RIP viewer starts it.
+struct StartedGraph {
+    explicit StartedGraph(std::span<const uint8_t> file) : graph(device)
+    {
+        device.file = file;
+        graph.RegisterBGIdriver(pc::egavga_driver_image());
+        int driver = 9, mode = 2;
+        graph.InitGraph(driver, mode, "");
+    }
+    GraphDevice device;
+    pc::Graph graph;
 };
 
 }  // namespace qmfuzz

@@ -7,13 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_hash.h"
 #include "host/terminal/key_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < size; ++i)
-        h = (h ^ data[i]) * 16777619u;
+    uint32_t h = qmfuzz::input_hash({data, size});
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     host::KeyDecoder decoder;
     std::vector<host::InputEvent> events;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fuzz_graph_device.h"
+#include "fuzz_hash.h"
 #include "pc/graph/graph.h"
 #include "rip/rip_interpreter.h"
 #include "rip/rip_reader.h"
@@ -23,8 +24,6 @@ constexpr size_t MAX_INPUT_BYTES = 4096;
 constexpr int MAX_COMMANDS = 128;
 constexpr int MAX_FLOOD_FILLS = 2;
 constexpr uint32_t FILLS_ONE_INPUT_IN = 8;
-
-using Device = qmfuzz::GraphDevice;
 
 struct Files : qm::RipFiles {
     std::span<const uint8_t> file;
@@ -66,18 +65,11 @@ struct Sink : qm::RipReaderSink {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
     const std::span<const uint8_t> input(bytes, std::min(size, MAX_INPUT_BYTES));
-    Device device;
-    device.file = input;
-    pc::Graph graph(device);
-    graph.RegisterBGIdriver(pc::egavga_driver_image());
-    int driver = 9, mode = 2;
-    graph.InitGraph(driver, mode, "");
+    qmfuzz::StartedGraph started(input);
     Files files;
     files.file = input;
-    Sink sink(graph, files);
-    uint32_t h = 2166136261u;
-    for (const uint8_t byte : input)
-        h = (h ^ byte) * 16777619u;
+    Sink sink(started.graph, files);
+    const uint32_t h = qmfuzz::input_hash(input);
     sink.max_fills = h % FILLS_ONE_INPUT_IN == 0 ? MAX_FLOOD_FILLS : 0;
     sink.data = input;
     qm::RipReader reader;

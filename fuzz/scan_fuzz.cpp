@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "browser/scan_directory.h"
+#include "fuzz_hash.h"
 #include "host/headless/headless_host.h"
 #include "pc/machine.h"
 #include "shell/program.h"
@@ -72,9 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     write_files(input);
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < size; ++i)
-        h = (h ^ data[i]) * 16777619u;
+    const uint32_t h = qmfuzz::input_hash({data, size});
 
     pc::Profile profile;
     profile.modern = (h & 1) != 0;

@@ -8,12 +8,11 @@
 #include <vector>
 
 #include "fuzz_graph_device.h"
+#include "fuzz_hash.h"
 #include "pc/graph/graph.h"
 #include "pc/graph/stroked_font.h"
 
 namespace {
-
-using Device = qmfuzz::GraphDevice;
 
 // Characters drawn a call: enough for every path of the drawing, few enough that a font of
 // glyphs at the stroke limit stays fast.
@@ -27,16 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto font = pc::StrokedFont::parse(file);
     if (!font)
         return 0;
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < size; ++i)
-        h = (h ^ data[i]) * 16777619u;
+    const uint32_t h = qmfuzz::input_hash(file);
 
-    Device device;
-    device.file = file;
-    pc::Graph graph(device);
-    graph.RegisterBGIdriver(pc::egavga_driver_image());
-    int driver = 9, mode = 2;
-    graph.InitGraph(driver, mode, "");
+    qmfuzz::StartedGraph started(file);
+    pc::Graph& graph = started.graph;
     graph.SetTextStyle(1 + static_cast<int>(h % 10), (h >> 4) & 1, static_cast<int>((h >> 5) % 11));
     graph.SetTextJustify(static_cast<int>((h >> 7) % 3), static_cast<int>((h >> 9) % 3));
     std::string text;
