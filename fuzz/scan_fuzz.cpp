@@ -82,10 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pc::Machine machine(profile, host, "/", folder().string());
     qm::Program program(machine);
     qm::BrowserState& b = program.browser;
-    b.file_list = qm::allocate_file_list(machine.runtime());
-    b.info_list = qm::allocate_info_list(machine.runtime());
-    for (int i = 1; i <= qm::MAX_ENTRIES; ++i)
-        (*b.file_list)[i].info_cached = 0;
+    qm::allocate_browser_lists(b, machine.runtime());
     b.current_path = machine.dos().current_directory() + "\\";
     b.entry_count = qm::scan_directory(program, b.current_path, "*.*");
     return 0;

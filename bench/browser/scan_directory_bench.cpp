@@ -54,12 +54,8 @@ struct Browser {
         : host({}, [](std::string_view) {}, [](std::string_view) {}),
           machine(pc::Profile{}, host, "/", dir.string()), program(machine)
     {
-        qm::BrowserState& b = program.browser;
-        b.file_list = qm::allocate_file_list(machine.runtime());
-        b.info_list = qm::allocate_info_list(machine.runtime());
-        for (int i = 1; i <= qm::MAX_ENTRIES; ++i)
-            (*b.file_list)[i].info_cached = 0;
-        b.current_path = machine.dos().current_directory() + "\\";
+        qm::allocate_browser_lists(program.browser, machine.runtime());
+        program.browser.current_path = machine.dos().current_directory() + "\\";
     }
     uint16_t scan() { return qm::scan_directory(program, program.browser.current_path, "*.*"); }
 

@@ -20,6 +20,14 @@ InfoList* allocate_info_list(pc::Runtime& runtime)
     return new (runtime.get_mem(INFO_LIST_BYTES)) InfoList;
 }
 
+void allocate_browser_lists(BrowserState& browser, pc::Runtime& runtime)
+{
+    browser.file_list = allocate_file_list(runtime);
+    browser.info_list = allocate_info_list(runtime);
+    for (int i = 1; i <= MAX_ENTRIES; ++i)
+        (*browser.file_list)[i].info_cached = 0;
+}
+
 void release_file_list(pc::Runtime& runtime, FileList*& list)
 {
     if (!list)

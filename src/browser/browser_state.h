@@ -41,6 +41,9 @@ struct BrowserState {
 FileList* allocate_file_list(pc::Runtime& runtime);
 InfoList* allocate_info_list(pc::Runtime& runtime);
 void release_file_list(pc::Runtime& runtime, FileList*& list);
+// The browser's lists at its start: both allocated, and no slot's SAUCE information taken as
+// probed yet.
+void allocate_browser_lists(BrowserState& browser, pc::Runtime& runtime);
 
 // Text values are the program's short strings: at most 255 characters, longer ones cut.
 std::string short_text(std::string text);

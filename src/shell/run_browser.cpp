@@ -129,10 +129,7 @@ void enter_browser(Program& p)
         p.palette.fade_in();
     else
         p.palette.dac_write(p.palette.startup_palette(), 0, 256);
-    b.file_list = allocate_file_list(rt);
-    b.info_list = allocate_info_list(rt);
-    for (int i = 1; i <= MAX_ENTRIES; ++i)
-        (*b.file_list)[i].info_cached = 0;
+    allocate_browser_lists(b, rt);
     b.start_directory = short_text(p.machine.dos().current_directory());
     b.current_path = with_backslash(b.start_directory);
     b.file_mask = "*.*";

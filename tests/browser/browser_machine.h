@@ -18,12 +18,8 @@ struct BrowserMachine {
         : host({}, [this](std::string_view s) { console += s; }, [](std::string_view) {}),
           machine(make_profile(profile_text), host, "/", dir.string()), program(machine)
     {
-        qm::BrowserState& b = program.browser;
-        b.file_list = qm::allocate_file_list(machine.runtime());
-        b.info_list = qm::allocate_info_list(machine.runtime());
-        for (int i = 1; i <= qm::MAX_ENTRIES; ++i)
-            (*b.file_list)[i].info_cached = 0;
-        b.current_path = machine.dos().current_directory() + "\\";
+        qm::allocate_browser_lists(program.browser, machine.runtime());
+        program.browser.current_path = machine.dos().current_directory() + "\\";
     }
 
     uint16_t scan(const std::string& mask = "*.*")
