@@ -105,15 +105,12 @@ private:
     pc::Dos m_dos;
 };
 
-bool is_pack(const RenderJob& job)
-{
-    return job.error.empty() && pc::has_pack_extension(job.name) && pc::is_pack_file(job.dir + "/" + job.name);
-}
-
+// A file named like a pack is walked as one; one that holds no pack cannot be entered, and
+// gives no members.
 void add_file(const fs::path& path, const std::string& out_dir, std::vector<RenderJob>& jobs)
 {
     jobs.push_back(job_for_file(path, out_dir));
-    if (is_pack(jobs.back())) {
+    if (jobs.back().error.empty() && pc::has_pack_extension(jobs.back().name)) {
         const RenderJob pack = jobs.back();
         PackWalk(pack, out_dir, jobs).walk();
     }

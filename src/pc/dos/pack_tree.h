@@ -61,7 +61,6 @@ public:
     // How many times a member's bytes were unpacked: counted in `counter`, which the packs
     // inside this one share.
     void count_unpacks_in(std::shared_ptr<uint64_t> counter) { m_unpacks = std::move(counter); }
-    uint64_t unpacks() const { return *m_unpacks; }
 
 private:
     void build_folders();
