@@ -13,20 +13,16 @@
 #include "textart/text_art_decode.h"
 #include "textart/text_art_font.h"
 #include "textview/text_view.h"
+#include "textview/vga_registers.h"
 
 namespace qm {
 namespace {
 
 //  3C8h DAC write index, 3C9h DAC data: red, green, blue, six bits each, index advancing
 //  3D4h index 13h  Offset             words (two cells) from one row to the next
-//  3D4h index 0Ch/0Dh  Start Address High/Low, in cells
 constexpr uint16_t DAC_WRITE_INDEX = 0x3c8;
 constexpr uint16_t DAC_DATA = 0x3c9;
-constexpr uint16_t CRTC_INDEX = 0x3d4;
-constexpr uint16_t CRTC_DATA = 0x3d5;
 constexpr uint8_t CRTC_OFFSET = 0x13;
-constexpr uint8_t CRTC_START_HIGH = 0x0c;
-constexpr uint8_t CRTC_START_LOW = 0x0d;
 constexpr uint8_t CRTC_PRESET_ROW_SCAN = 0x08;
 //  3D4h index 12h  Vertical Display End  bits 0-7 of the last shown scan line
 //  3D4h index 07h  Overflow              -x----x- its bits 9 and 8
@@ -35,8 +31,6 @@ constexpr uint8_t CRTC_OVERFLOW = 0x07;
 constexpr uint8_t CRTC_VERTICAL_RETRACE_END = 0x11;
 constexpr uint8_t CRTC_VERTICAL_DISPLAY_END = 0x12;
 constexpr uint8_t CRTC_PROTECT = 0x80;
-constexpr uint16_t SEQUENCER_INDEX = 0x3c4;
-constexpr uint16_t SEQUENCER_DATA = 0x3c5;
 constexpr uint8_t SEQUENCER_CLOCKING_MODE = 0x01;
 constexpr uint8_t EIGHT_DOT_CHARACTERS = 0x01;
 constexpr int TEXT_MEMORY_CELLS = static_cast<int>(pc::TEXT_MEMORY_BYTES / 2);
@@ -57,18 +51,6 @@ constexpr uint8_t SCAN_PAGE_DOWN = 0x51;
 constexpr int MOUSE_CENTRE_X = 320;
 constexpr int MOUSE_CENTRE_Y = 100;
 constexpr int MOUSE_UNITS_PER_COLUMN = 8;
-
-void crtc_write(pc::Machine& machine, uint8_t index, uint8_t value)
-{
-    machine.out(CRTC_INDEX, index);
-    machine.out(CRTC_DATA, value);
-}
-
-uint8_t crtc_read(pc::Machine& machine, uint8_t index)
-{
-    machine.out(CRTC_INDEX, index);
-    return machine.in(CRTC_DATA);
-}
 
 // The scan lines the display shows: the vertical display end plus one.
 int shown_scan_lines(pc::Machine& machine)
@@ -149,8 +131,7 @@ void load_palette(pc::Machine& machine, const std::array<uint8_t, TEXTART_PALETT
 
 void set_text_art_start(pc::Machine& machine, uint16_t start)
 {
-    crtc_write(machine, CRTC_START_HIGH, static_cast<uint8_t>(start >> 8));
-    crtc_write(machine, CRTC_START_LOW, static_cast<uint8_t>(start & 0xff));
+    set_start_address(machine, start);
 }
 
 TextArtLayout set_up_text_art_mode(Program& program, const TextArtScreen& screen, const TextArtLayout& layout)
@@ -171,8 +152,7 @@ TextArtLayout set_up_text_art_mode(Program& program, const TextArtScreen& screen
         load_palette(machine, *screen.palette);
     if (screen.cell_width == 8) {
         //  3C4h index 01h  Clocking Mode  -------x 8-dot characters
-        machine.out(SEQUENCER_INDEX, SEQUENCER_CLOCKING_MODE);
-        machine.out(SEQUENCER_DATA, static_cast<uint8_t>(machine.in(SEQUENCER_DATA) | EIGHT_DOT_CHARACTERS));
+        sequencer_set_bits(machine, SEQUENCER_CLOCKING_MODE, EIGHT_DOT_CHARACTERS);
     }
     crtc_write(machine, CRTC_OFFSET, static_cast<uint8_t>(layout.stride / 2));
     crtc_write(machine, CRTC_PRESET_ROW_SCAN, 0);

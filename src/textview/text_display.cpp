@@ -12,8 +12,6 @@ namespace {
 //                                                   clock changes, 03h runs it
 //  3C4h index 01h  Clocking Mode           -------x 8-dot cells
 //  3C2h/3CCh Miscellaneous Output          ----xx-- dot clock: 00 25 MHz (640), 01 28 MHz (720)
-constexpr uint16_t SEQUENCER_INDEX = 0x3c4;
-constexpr uint16_t SEQUENCER_DATA = 0x3c5;
 constexpr uint16_t MISC_WRITE = 0x3c2;
 constexpr uint16_t MISC_READ = 0x3cc;
 constexpr uint8_t ATTR_MODE_CONTROL = 0x10;
@@ -38,9 +36,7 @@ pc::Regs int10(pc::Machine& machine, uint16_t ax, uint16_t bx = 0, uint16_t cx =
 void set_eight_dot_cells(pc::Machine& machine)
 {
     sequencer_write(machine, SEQ_RESET, 0x01);
-    machine.out(SEQUENCER_INDEX, SEQ_CLOCKING_MODE);
-    const uint8_t clocking = machine.in(SEQUENCER_DATA);
-    machine.out(SEQUENCER_DATA, static_cast<uint8_t>(clocking | CLOCKING_EIGHT_DOTS));
+    sequencer_set_bits(machine, SEQ_CLOCKING_MODE, CLOCKING_EIGHT_DOTS);
     machine.out(MISC_WRITE, static_cast<uint8_t>(machine.in(MISC_READ) & ~MISC_CLOCK_SELECT));
     sequencer_write(machine, SEQ_RESET, 0x03);
     attribute_write(machine, ATTR_PIXEL_PANNING, 0x00);

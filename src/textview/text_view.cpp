@@ -13,6 +13,7 @@
 #include "textview/text_display.h"
 #include "textview/text_file.h"
 #include "textview/text_look.h"
+#include "textview/vga_registers.h"
 
 namespace qm {
 namespace {
@@ -20,17 +21,12 @@ namespace {
 //  3D4h index 07h  Overflow           ---x---- line compare bit 8
 //  3D4h index 08h  Preset Row Scan    ---xxxxx first scan line of the top row
 //  3D4h index 09h  Maximum Scan Line  -x------ line compare bit 9
-//  3D4h index 0Ch/0Dh  Start Address High/Low, in character cells
 //  3D4h index 18h  Line Compare       bits 0-7
 //  3DAh Input Status 1                ----x--- vertical retrace
-constexpr uint16_t CRTC_INDEX = 0x3d4;
-constexpr uint16_t CRTC_DATA = 0x3d5;
 constexpr uint16_t INPUT_STATUS_1 = 0x3da;
 constexpr uint8_t CRTC_OVERFLOW = 0x07;
 constexpr uint8_t CRTC_PRESET_ROW_SCAN = 0x08;
 constexpr uint8_t CRTC_MAX_SCAN_LINE = 0x09;
-constexpr uint8_t CRTC_START_HIGH = 0x0c;
-constexpr uint8_t CRTC_START_LOW = 0x0d;
 constexpr uint8_t CRTC_LINE_COMPARE = 0x18;
 constexpr uint8_t OVERFLOW_LINE_COMPARE_8 = 0x10;
 constexpr uint8_t MAX_SCAN_LINE_COMPARE_9 = 0x40;
@@ -44,12 +40,6 @@ constexpr size_t WINDOW_ROWS = TEXT_VIEW_MAX_ROWS - 1;
 constexpr int MAX_BELLS_PER_FILE = 16;
 constexpr uint8_t KEY_ESCAPE = 27;
 
-void crtc_write(pc::Machine& machine, uint8_t index, uint8_t value)
-{
-    machine.out(CRTC_INDEX, index);
-    machine.out(CRTC_DATA, value);
-}
-
 // The viewer's loops are paced by the retrace wait in set_scroll_position. The console's
 // key_waiting hands the rest of the frame to the host whenever it finds no key, which would
 // stretch every step of the play-through to two frames; here the buffer pointers are compared
@@ -57,12 +47,6 @@ void crtc_write(pc::Machine& machine, uint8_t index, uint8_t value)
 bool key_waiting(pc::Machine& machine)
 {
     return machine.poll_keyboard();
-}
-
-uint8_t crtc_read(pc::Machine& machine, uint8_t index)
-{
-    machine.out(CRTC_INDEX, index);
-    return machine.in(CRTC_DATA);
 }
 
 // Where and how far a file is rendered: into the text memory up to 204 rows, or in modern mode
@@ -240,8 +224,7 @@ std::vector<uint8_t> render_tall_file(Program& program, const std::string& full_
 void set_scroll_position(pc::Machine& machine, uint16_t scan_line, int cell_height)
 {
     const auto start = static_cast<uint16_t>((scan_line + cell_height) / cell_height * 80);
-    crtc_write(machine, CRTC_START_HIGH, static_cast<uint8_t>(start >> 8));
-    crtc_write(machine, CRTC_START_LOW, static_cast<uint8_t>(start & 0xff));
+    set_start_address(machine, start);
     // The new start address is latched at the retrace; the row scan goes in with it, so the
     // two halves of a step are never shown apart.
     while ((machine.in(INPUT_STATUS_1) & VERTICAL_RETRACE) == 0) {

@@ -19,27 +19,31 @@
 #include "textview/text_display.h"
 #include "textview/text_look.h"
 #include "textview/text_view.h"
+#include "textview/vga_registers.h"
 
 namespace host {
 
 namespace {
 
-//  3D4h index 0Ch/0Dh  Start Address High/Low, in character cells
-constexpr uint16_t CRTC_INDEX = 0x3d4;
-constexpr uint16_t CRTC_DATA = 0x3d5;
-constexpr uint8_t CRTC_START_HIGH = 0x0c;
-constexpr uint8_t CRTC_START_LOW = 0x0d;
 constexpr int SCREEN_ROWS = 25;
 constexpr int COLUMNS = 80;
 // A GIF that ran past 12-bit codes is still shown, with a warning after it.
 constexpr uint8_t GIF_CODE_TOO_WIDE = 9;
 
-void set_display_start(pc::Machine& machine, int cell)
+// A picture drawn a screenful at a time: the top `lines` scan lines of `page` put below what
+// `out` holds. The first page gives the picture its width and colours and room for `height`
+// scan lines, which the pages fill in order, never zeroed first: a tall picture is megabytes.
+void add_page(const pc::Frame& page, bool first, int height, int lines, pc::Frame& out)
 {
-    machine.out(CRTC_INDEX, CRTC_START_HIGH);
-    machine.out(CRTC_DATA, static_cast<uint8_t>(cell >> 8));
-    machine.out(CRTC_INDEX, CRTC_START_LOW);
-    machine.out(CRTC_DATA, static_cast<uint8_t>(cell & 0xff));
+    if (first) {
+        out.width = page.width;
+        out.height = height;
+        out.dac = page.dac;
+        out.pixels.clear();
+        out.pixels.reserve(static_cast<size_t>(out.width) * static_cast<size_t>(out.height));
+    }
+    out.pixels.insert(out.pixels.end(), page.pixels.begin(),
+                      page.pixels.begin() + static_cast<ptrdiff_t>(lines) * out.width);
 }
 
 // The text memory's first `rows` rows as the monitor shows them, 25 rows at a time through the
@@ -48,23 +52,13 @@ void text_picture(pc::Machine& machine, int rows, pc::Frame& out)
 {
     pc::Frame page;
     for (int first = 0; first < rows; first += SCREEN_ROWS) {
-        set_display_start(machine, first * COLUMNS);
+        qm::set_start_address(machine, static_cast<uint16_t>(first * COLUMNS));
         pc::render_frame(machine.vga(), STILL_FRAME_NUMBER, page);
         const int row_px = page.height / SCREEN_ROWS;
-        if (first == 0) {
-            out.width = page.width;
-            out.height = rows * row_px;
-            out.dac = page.dac;
-            // Filled page by page in order, never zeroed first: a tall picture is megabytes.
-            out.pixels.clear();
-            out.pixels.reserve(static_cast<size_t>(out.width) * static_cast<size_t>(out.height));
-        }
-        const int y0 = first * row_px;
-        const int lines = std::min(page.height, out.height - y0);
-        out.pixels.insert(out.pixels.end(), page.pixels.begin(),
-                          page.pixels.begin() + static_cast<ptrdiff_t>(lines) * out.width);
+        const int height = rows * row_px;
+        add_page(page, first == 0, height, std::min(page.height, height - first * row_px), out);
     }
-    set_display_start(machine, 0);
+    qm::set_start_address(machine, 0);
 }
 
 // Our words for the GIF viewer's result codes that the browser shows no text for.
@@ -88,7 +82,7 @@ void tall_picture(pc::Machine& machine, std::span<const uint8_t> tall, int rows,
     auto& text = machine.vga().text;
     const size_t row_bytes = static_cast<size_t>(COLUMNS) * 2;
     const int row_px = display.cell_height;
-    set_display_start(machine, 0);
+    qm::set_start_address(machine, 0);
     pc::Frame page;
     for (int first = 0; first < rows; first += display.rows) {
         const int count = std::min(display.rows, rows - first);
@@ -96,14 +90,7 @@ void tall_picture(pc::Machine& machine, std::span<const uint8_t> tall, int rows,
         std::memcpy(text.data(), tall.data() + static_cast<size_t>(first) * row_bytes,
                     static_cast<size_t>(count) * row_bytes);
         pc::render_frame(machine.vga(), STILL_FRAME_NUMBER, page);
-        if (first == 0) {
-            out.width = page.width;
-            out.height = rows * row_px;
-            out.dac = page.dac;
-            out.pixels.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height));
-        }
-        std::memcpy(&out.pixels[static_cast<size_t>(first * row_px) * static_cast<size_t>(out.width)],
-                    page.pixels.data(), static_cast<size_t>(count * row_px) * static_cast<size_t>(out.width));
+        add_page(page, first == 0, rows * row_px, count * row_px, out);
     }
 }
 
