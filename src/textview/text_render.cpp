@@ -140,6 +140,36 @@ struct ReaderPlace {
     bool done = false;
 };
 
+// A run of visible characters from p[i] (one that RUN_CLASS paints), painted into the row's
+// cells from `cell` on in `attribute`, up to `stop` (the row's or the buffer's end), the
+// chunk's `left` bytes or the first byte of another kind; `i` and `left` move on past it. A
+// blank or an "m" ends its chunk; the next one starts right after it, with 255 bytes again,
+// unless a CR follows (the line end), the rows are full or the run stops there: then the run
+// ends with that chunk (true), and the caller's chunk end sorts out what comes next.
+[[gnu::always_inline]] inline bool paint_run(const uint8_t* p, size_t& i, size_t stop, size_t& left,
+                                             bool rows_full, uint8_t* cell, uint8_t attribute)
+{
+    do {
+        const uint8_t c = p[i];
+        const uint8_t run = RUN_CLASS[c];
+        if (run == 0)
+            break;
+        cell[0] = c;
+        cell[1] = attribute;
+        cell += 2;
+        ++i;
+        --left;
+        if (run == RUN_PAINTS_AND_ENDS) {
+            if (i < stop && p[i] != CR && !rows_full) {
+                left = TEXT_VIEW_CHUNK_BYTES;
+                continue;
+            }
+            return true;
+        }
+    } while (i < stop && left > 0);
+    return false;
+}
+
 // The reader above with the emulator behind it, over `p[i, n)` of the file's buffer: the same
 // chunks and line ends, each byte fed as soon as the reader takes it, the chunk ends found
 // inline. It calls nothing, so the emulator's cursor (the pen) and the reader's place stay in
@@ -171,39 +201,14 @@ struct ReaderPlace {
         const uint8_t b = p[i];
         if (RUN_CLASS[b] && at <= ReaderAt::in_chunk && pen.in_ground() &&
             kept < TEXT_VIEW_CHUNK_BYTES) {
-            // A run of visible characters, painted straight into the cursor's row up to its
-            // end, the buffer's end, the chunk's 255 bytes or the first byte of another kind.
-            // A blank or an "m" ends its chunk; the next one starts right after it unless a
-            // CR follows (the line end), the rows are full or the row or buffer ends there,
-            // which chunk_ended sorts out.
+            // A run of visible characters, painted straight into the cursor's row.
             const size_t room = pen.cells_left_in_row();
             if (room > 0) {
-                uint8_t* cell = pen.cursor_cell();
-                const uint8_t attribute = pen.attribute();
-                const size_t stop = std::min(n, i + room);
-                const bool rows_full = pen.max_row_after_paint() >= max_rows;
                 const size_t start = i;
                 size_t left = TEXT_VIEW_CHUNK_BYTES - kept;
-                bool ended = false;
-                do {
-                    const uint8_t c = p[i];
-                    const uint8_t run = RUN_CLASS[c];
-                    if (run == 0)
-                        break;
-                    cell[0] = c;
-                    cell[1] = attribute;
-                    cell += 2;
-                    ++i;
-                    --left;
-                    if (run == RUN_PAINTS_AND_ENDS) {
-                        if (i < stop && p[i] != CR && !rows_full) {
-                            left = TEXT_VIEW_CHUNK_BYTES;
-                            continue;
-                        }
-                        ended = true;
-                        break;
-                    }
-                } while (i < stop && left > 0);
+                const bool rows_full = pen.max_row_after_paint() >= max_rows;
+                const bool ended = paint_run(p, i, std::min(n, i + room), left, rows_full,
+                                             pen.cursor_cell(), pen.attribute());
                 pen.painted_run(i - start);
                 if (ended) {
                     if (!chunk_ended())
